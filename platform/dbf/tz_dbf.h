@@ -13,8 +13,12 @@
 // current record: Go/First/Skip load it, SetField/SetMField/ClearRecord change it, and
 // ReplaceRec/AppendRec write it back.
 //
-// Locks are POSIX byte-range locks (fcntl) on the .dbf file: they exclude other processes, not
-// other TTzDbf objects of the same process.
+// Locks are POSIX byte-range locks (fcntl) on the .dbf file: they exclude other processes (on
+// Linux they are open-file-description locks, which also exclude another TTzDbf object of the
+// same process). The regions are listed in dbf_format.h and docs/formats/dbf.md.
+//
+// Every failure (damaged file, unknown field name, value that does not fit, failed read or
+// write) throws DbfError; reads never go outside the files.
 
 #include <QString>
 #include <QStringList>
@@ -67,7 +71,8 @@ class TTzDbf {
 
   // --- opening and closing ---
   /// Opens the table, creating .dbf (and .dbt when a memo field exists) from DbfFields when the
-  /// .dbf does not exist; new tables get language driver `languageDriver`. Positions on record 1.
+  /// .dbf does not exist; new tables get language driver `languageDriver` and are readable by
+  /// their owner only. Positions on record 1.
   /// Throws DbfError for damaged files or when exclusive use is refused.
   void Open(uint8_t languageDriver = kUtf8LanguageDriver);
   /// Flushes and closes; releases every lock. Harmless when already closed.
@@ -75,13 +80,14 @@ class TTzDbf {
   bool Active() const;
 
   // --- the open table ---
+  /// Re-read from the file unless this object holds FLock or ALock (or the table is exclusive).
   int RecordCount() const;
   uint8_t LanguageDriver() const;
   const std::vector<DbfField>& Fields() const;  // as read from the file header
   bool HasField(const QString& name) const;     // names compared ignoring case
 
   // --- navigation (the record buffer follows) ---
-  int RecNo() const;  // 0 when the table is empty
+  int RecNo() const;   // 0 when the table is empty; RecordCount() + 1 at Eof
   void Go(int recNo);  // throws DbfError outside 1..RecordCount()
   void First();
   void Skip(int count = 1);
@@ -111,21 +117,22 @@ class TTzDbf {
   void SetMField(const QString& name, const QString& text);  // written with the record
 
   // --- writing ---
-  void AppendRec();  // appends the buffer as a new record and makes it current
+  void AppendRec();    // appends the buffer as a new record and makes it current
   void AppendBlank();  // appends a blank record and makes it current
-  void ReplaceRec();  // writes the buffer over the current record (a memo reuses its blocks
-                      // when the new text fits in them)
-  void CommitDbf();  // writes the header's record count and date, flushes both files
-  void DeleteRec();  // sets the dBase deletion mark of the current record
-  void RecallRec();  // clears it
+  void ReplaceRec();   // writes the buffer over the current record (a memo reuses its blocks
+                       // when the new text fits in them)
+  void CommitDbf();    // writes the header's record count and date; every write has already
+                       // reached the operating system (no fsync: Pack and the caller's save do)
+  void DeleteRec();    // sets the dBase deletion mark of the current record
+  void RecallRec();    // clears it
   /// Removes every record with the deletion mark and rewrites the memo file without dead space.
   /// Needs exclusive use. Positions on record 1.
   void Pack();
 
   // --- locks (false when another process holds a conflicting lock) ---
-  bool FLock();  // the whole table
-  bool RLock();  // the current record
-  bool ALock();  // the right to append
+  bool FLock();   // the whole table
+  bool RLock();   // the current record
+  bool ALock();   // the right to append
   void UnLock();  // releases every lock this object holds
 
  private:

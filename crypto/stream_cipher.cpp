@@ -1,0 +1,105 @@
+#include "crypto/stream_cipher.h"
+
+#include <QIODevice>
+
+#include "crypto/key_block.h"
+
+namespace vorlan {
+
+namespace {
+
+constexpr int kReadSize = 1024;
+
+inline uint16_t NextRegister(uint32_t c, uint32_t r) {
+  return static_cast<uint16_t>((c + r) * cipher::kCipherMultiplier + cipher::kCipherAddend);
+}
+
+// One byte through register r; returns the byte to store.
+template <CipherDirection kDirection>
+inline uint8_t Step(uint8_t byte, uint16_t& r) {
+  const uint8_t mask = static_cast<uint8_t>(r >> 8);
+  if constexpr (kDirection == CipherDirection::kEncipher) {
+    const uint8_t c = byte ^ mask;
+    r = NextRegister(c, r);
+    return c;
+  } else {
+    r = NextRegister(byte, r);
+    return byte ^ mask;
+  }
+}
+
+}  // namespace
+
+StreamCipher::StreamCipher(uint32_t key, CipherDirection direction) : direction_(direction) {
+  const KeyBlock block = BuildKeyBlock(key);
+  for (int i = 0; i < cipher::kCipherRegisters; ++i) {
+    const uint16_t r = block[i];
+    const uint8_t c = cipher::kWarmUpTable[i] ^ static_cast<uint8_t>(r >> 8);
+    registers_[i] = NextRegister(c, r);
+  }
+}
+
+template <CipherDirection kDirection>
+void StreamCipher::ProcessIn(uint8_t* bytes, size_t count) {
+  constexpr int kRound = cipher::kCipherDataRegisters;
+  // Finish the round that the previous call left open.
+  while (count > 0 && next_ != 0) {
+    *bytes = Step<kDirection>(*bytes, registers_[next_]);
+    ++bytes;
+    --count;
+    next_ = (next_ + 1) % kRound;
+  }
+  // Whole rounds: register k serves byte k of every round, so the loop unrolls completely.
+  if (count >= static_cast<size_t>(kRound)) {
+    std::array<uint16_t, kRound> r;
+    for (int k = 0; k < kRound; ++k) r[k] = registers_[k];
+    while (count >= static_cast<size_t>(kRound)) {
+      for (int k = 0; k < kRound; ++k) bytes[k] = Step<kDirection>(bytes[k], r[k]);
+      bytes += kRound;
+      count -= kRound;
+    }
+    for (int k = 0; k < kRound; ++k) registers_[k] = r[k];
+  }
+  while (count > 0) {
+    *bytes = Step<kDirection>(*bytes, registers_[next_]);
+    ++bytes;
+    --count;
+    next_ = (next_ + 1) % kRound;
+  }
+}
+
+void StreamCipher::Process(std::span<uint8_t> bytes) {
+  if (direction_ == CipherDirection::kEncipher) {
+    ProcessIn<CipherDirection::kEncipher>(bytes.data(), bytes.size());
+  } else {
+    ProcessIn<CipherDirection::kDecipher>(bytes.data(), bytes.size());
+  }
+}
+
+void CipherBytes(std::span<uint8_t> bytes, uint32_t key, CipherDirection direction) {
+  StreamCipher(key, direction).Process(bytes);
+}
+
+bool CipherStream(QIODevice& stream, uint32_t key, CipherDirection direction, QString* error) {
+  auto fail = [&](const QString& what) {
+    if (error) *error = what + ": " + stream.errorString();
+    return false;
+  };
+  StreamCipher cipher(key, direction);
+  std::array<uint8_t, kReadSize> buffer;
+  qint64 position = 0;
+  if (!stream.seek(0)) return fail(QStringLiteral("cannot seek to the start"));
+  for (;;) {
+    const qint64 got = stream.read(reinterpret_cast<char*>(buffer.data()), kReadSize);
+    if (got < 0) return fail(QStringLiteral("read failed at offset %1").arg(position));
+    if (got == 0) return true;
+    cipher.Process(std::span<uint8_t>(buffer.data(), static_cast<size_t>(got)));
+    if (!stream.seek(position)) return fail(QStringLiteral("cannot seek to offset %1").arg(position));
+    if (stream.write(reinterpret_cast<const char*>(buffer.data()), got) != got) {
+      return fail(QStringLiteral("write failed at offset %1").arg(position));
+    }
+    position += got;
+  }
+}
+
+}  // namespace vorlan

@@ -1,0 +1,31 @@
+// Feeds arbitrary bytes to the combined file reader: the bytes become a file, which is peeked
+// and then extracted (with the key its key block names, so enciphered files are deciphered too)
+// into a private working folder that is emptied after every input.
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "kb/combined_file.h"
+#include "kb/working_folder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static QTemporaryDir dir;
+  if (!dir.isValid()) std::abort();
+  const QString combined = dir.filePath("input.vnb");
+  const QString working = dir.path() + "/";
+  {
+    QFile file(combined);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+    file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+  }
+  uint32_t key = 0;
+  QString error;
+  const bool valid = vorlan::PeekCombinedFile(combined, key, &error);
+  const bool read = vorlan::ReadCombinedFile(combined, key, working + "0000CAFE.vnk", &error);
+  if (valid != read) std::abort();  // a file that peeks valid must extract, and only such a file
+  vorlan::CleanWorkingFolder(working);
+  return 0;
+}

@@ -1,0 +1,437 @@
+#include "kb/cli/kb_commands.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "crypto/password_key.h"
+#include "kb/cli/cli_host.h"
+#include "kb/combined_file.h"
+#include "kb/combined_file_create.h"
+#include "kb/database.h"
+#include "kb/kb_errors.h"
+#include "kb/tree_order.h"
+#include "kb/working_folder.h"
+#include "platform/dbf/tz_dbf.h"
+
+namespace vorlan {
+
+namespace {
+
+constexpr int kMaxNameLength = 150;
+constexpr int kMinPasswordLength = 5;
+
+/// A command failed; the message goes to standard error.
+struct CommandError {
+  QString message;
+};
+
+/// The arguments of one command: positional words and "--name value" options.
+struct Arguments {
+  QStringList positional;
+  std::map<QString, QString> options;
+
+  QString Option(const QString& name) const {
+    const auto it = options.find(name);
+    return it == options.end() ? QString() : it->second;
+  }
+  bool Has(const QString& name) const { return options.count(name) != 0; }
+};
+
+std::optional<Arguments> ParseArguments(const QStringList& args) {
+  Arguments parsed;
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& arg = args[i];
+    if (arg.startsWith(QStringLiteral("--"))) {
+      if (i + 1 >= args.size()) return std::nullopt;
+      parsed.options[arg.mid(2)] = args[++i];
+    } else {
+      parsed.positional << arg;
+    }
+  }
+  return parsed;
+}
+
+/// Folder and topic names lose TAB, LF and CR and hold at most 150 characters.
+QString CleanName(QString name, const QString& what) {
+  name.remove(QLatin1Char('\t')).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+  if (name.isEmpty()) throw CommandError{what + QStringLiteral(" is empty")};
+  if (name.size() > kMaxNameLength) {
+    throw CommandError{QStringLiteral("%1 is longer than %2 characters: %3")
+                           .arg(what)
+                           .arg(kMaxNameLength)
+                           .arg(name)};
+  }
+  return name;
+}
+
+int ParseId(const QString& text) {
+  bool ok = false;
+  const int id = text.toInt(&ok);
+  if (!ok) throw CommandError{QStringLiteral("not a topic identifier: ") + text};
+  return id;
+}
+
+void RequireExisting(const QString& file) {
+  if (!QFileInfo(file).isFile()) throw CommandError{QStringLiteral("File not found: ") + file};
+}
+
+/// A working folder of this run alone, inside the user's private working folder, so that the
+/// working files of a running program are never touched. Removed with everything in it.
+class PrivateWorkingFolder {
+ public:
+  PrivateWorkingFolder() {
+    QString error;
+    const QString base = GetWorkingFolder(&error);
+    if (base.isEmpty()) throw CommandError{QStringLiteral("No working folder: ") + error};
+    dir_.emplace(base + QStringLiteral("kb-XXXXXX"));
+    if (!dir_->isValid()) {
+      throw CommandError{QStringLiteral("Cannot create a working folder in ") + base};
+    }
+  }
+  QString Path() const { return dir_->path() + QStringLiteral("/"); }
+
+ private:
+  std::optional<QTemporaryDir> dir_;
+};
+
+/// A database opened for one command.
+class OpenedDatabase {
+ public:
+  OpenedDatabase(const QString& file, CliHost& host) : db_(folder_.Path(), &host) {
+    RequireExisting(file);
+    const OpenResult result = db_.OpenDatabase(file);
+    switch (result.outcome) {
+      case OpenOutcome::kOpened:
+        return;
+      case OpenOutcome::kPasswordRefused:
+      case OpenOutcome::kPostponed:
+        throw CommandError{QStringLiteral("Wrong or missing password for ") + file};
+      default:
+        throw CommandError{result.message.isEmpty() ? QStringLiteral("Cannot open ") + file
+                                                    : result.message};
+    }
+  }
+  ~OpenedDatabase() { db_.DiscardDatabase(); }
+
+  Database& Db() { return db_; }
+
+  /// Saves the changes into the combined file.
+  void Save() {
+    if (!db_.CloseDatabase()) {
+      throw CommandError{QStringLiteral("Cannot save ") + db_.CurrentDatabaseName() +
+                         QStringLiteral(": ") + db_.LastError()};
+    }
+  }
+
+ private:
+  PrivateWorkingFolder folder_;
+  Database db_;
+};
+
+void ForEachNode(TreeNode* node, const std::function<void(TreeNode*)>& visit) {
+  visit(node);
+  for (int i = 0; i < node->ChildCount(); ++i) ForEachNode(node->Child(i), visit);
+}
+
+void ForEachNode(Tree& tree, const std::function<void(TreeNode*)>& visit) {
+  for (int i = 0; i < tree.TopLevelCount(); ++i) ForEachNode(tree.TopLevel(i), visit);
+}
+
+/// The folder path of a node below the root, "A\B" (empty directly under the root).
+QString RelativeFolderPath(const TreeNode* topic) {
+  QStringList parts;
+  for (const TreeNode* n = topic->Parent(); n != nullptr && !IsRootNode(n); n = n->Parent()) {
+    parts.prepend(n->caption);
+  }
+  return parts.join(QLatin1Char('\\'));
+}
+
+/// The folder "A\B" below the root, created where missing.
+TreeNode* FolderAt(Tree& tree, const QString& path) {
+  TreeNode* node = tree.FirstNode();
+  if (!IsRootNode(node)) {
+    node = tree.AddNode(nullptr, kRootCaption, kRootData, kClosedFolderImage);
+    PlaceNode(tree, node);
+  }
+  for (const QString& part : path.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+    const QString caption = CleanName(part, QStringLiteral("Folder name"));
+    TreeNode* next = nullptr;
+    for (int i = 0; i < node->ChildCount() && next == nullptr; ++i) {
+      TreeNode* child = node->Child(i);
+      if (!IsTopicNode(child) && child->caption == caption) next = child;
+    }
+    if (next == nullptr) {
+      next = tree.AddNode(node, caption, kFolderData, kClosedFolderImage);
+      PlaceNode(tree, next);
+    }
+    node = next;
+  }
+  return node;
+}
+
+QString FieldText(QString text) { return text.replace(QLatin1Char('\t'), QLatin1Char(' ')); }
+
+// --- the commands ---
+
+void CommandNew(const Arguments& a, QTextStream& out) {
+  if (a.positional.size() != 2) throw CommandError{QStringLiteral("usage: new FILE.vnb")};
+  const QString target = WithExtension(a.positional[1], combined_file::kCombinedExtension);
+  if (QFileInfo::exists(target)) throw CommandError{target + QStringLiteral(" already exists")};
+  QString error;
+  const QString created = CreateEmptyCombinedFile(target, &error);
+  if (created.isEmpty()) throw CommandError{QStringLiteral("Cannot create ") + target + ": " + error};
+  out << created << "\n";
+}
+
+QString EncodingName(uint8_t languageDriver) {
+  if (languageDriver == kUtf8LanguageDriver) return QStringLiteral("UTF-8");
+  return QStringLiteral("legacy code page (language driver 0x%1)")
+      .arg(languageDriver, 2, 16, QLatin1Char('0'));
+}
+
+void CommandInfo(const Arguments& a, CliHost& host, QTextStream& out) {
+  if (a.positional.size() != 2) throw CommandError{QStringLiteral("usage: info FILE")};
+  const QString file = a.positional[1];
+  RequireExisting(file);
+  QString reason;
+  uint32_t key = 0;
+  if (!PeekCombinedFile(file, key, &reason)) {
+    throw CommandError{QStringLiteral("Not a Vorlan database: ") + file + ": " + reason};
+  }
+  const std::optional<Trailer> trailer = ReadTrailer(file, &reason);
+  if (!trailer) throw CommandError{reason};
+
+  out << "file: " << QFileInfo(file).absoluteFilePath() << "\n";
+  out << "size: " << QFileInfo(file).size() << " bytes\n";
+  out << "encrypted: " << (key != 0 ? "yes" : "no") << "\n";
+  out << "members:\n";
+  for (const MemberEntry& entry : trailer->entries) {
+    if (entry.extension.empty()) continue;
+    out << "  " << QString::fromStdString(entry.extension) << "  " << entry.size << " bytes\n";
+  }
+
+  if (key != 0) {
+    const std::optional<QString> password = host.AskPassword(file);
+    if (!password || !PasswordMatchesKey(*password, key)) {
+      out << "encoding: unknown (no password given)\n";
+      return;
+    }
+  }
+  PrivateWorkingFolder folder;
+  const QString base = folder.Path() + QStringLiteral("info.vnk");
+  if (!ReadCombinedFile(file, key, base, &reason)) throw CommandError{reason};
+  const QString dbf = WithExtension(base, ".dbf");
+  if (!QFileInfo::exists(dbf)) {
+    out << "encoding: UTF-8 (no topic table yet)\ntopics: 0\n";
+    return;
+  }
+  TTzDbf table;
+  table.SetFileName(dbf);
+  table.Open();
+  int topics = 0;
+  int deleted = 0;
+  const bool hasIds = table.HasField(QStringLiteral("TOPIC_ID"));
+  for (int r = 1; hasIds && r <= table.RecordCount(); ++r) {
+    if (table.Peek(QStringLiteral("TOPIC_ID"), r).trimmed().toInt() < 5) continue;
+    ++topics;
+    if (table.Peek(QStringLiteral("DELETED"), r) == QLatin1String("T")) ++deleted;
+  }
+  out << "encoding: " << EncodingName(table.LanguageDriver()) << "\n";
+  out << "records: " << table.RecordCount() << "\n";
+  out << "topics: " << topics << " (" << deleted << " deleted)\n";
+  table.Close();
+}
+
+void CommandList(const Arguments& a, CliHost& host, QTextStream& out) {
+  if (a.positional.size() != 2) throw CommandError{QStringLiteral("usage: list FILE")};
+  OpenedDatabase opened(a.positional[1], host);
+  Database& db = opened.Db();
+  std::map<int, const TreeNode*> nodeOfTopic;
+  ForEachNode(db.KnowledgeTree(), [&](TreeNode* node) {
+    if (IsTopicNode(node)) nodeOfTopic.emplace(node->data, node);
+  });
+  TTzDbf& table = db.Table();
+  for (int r = 1; r <= table.RecordCount(); ++r) {
+    table.Go(r);
+    bool ok = false;
+    const int id = table.GetField(QStringLiteral("TOPIC_ID")).trimmed().toInt(&ok);
+    if (!ok || id < 5) continue;
+    const auto node = nodeOfTopic.find(id);
+    const QString folder = node == nodeOfTopic.end() ? QString() : RelativeFolderPath(node->second);
+    out << id << "\t" << FieldText(folder) << "\t"
+        << FieldText(table.GetField(QStringLiteral("TOPIC_STR"))) << "\t"
+        << FieldText(table.GetField(QStringLiteral("KEYWORDS"))) << "\t"
+        << FieldText(table.GetField(QStringLiteral("SYNTAX"))) << "\t"
+        << (table.GetBool(QStringLiteral("DELETED")) ? "deleted" : "") << "\n";
+  }
+}
+
+void CommandCat(const Arguments& a, CliHost& host, QTextStream& out) {
+  if (a.positional.size() != 3) throw CommandError{QStringLiteral("usage: cat FILE ID")};
+  const int id = ParseId(a.positional[2]);
+  OpenedDatabase opened(a.positional[1], host);
+  TopicContent topic;
+  QStringList lines;
+  if (!opened.Db().Topics().ReadTopic(id, topic, &lines)) {
+    throw CommandError{QStringLiteral("No topic %1").arg(id)};
+  }
+  for (const QString& line : lines) out << line << "\n";
+}
+
+QStringList ReadLines(QTextStream& in) {
+  QString text = in.readAll();
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+  return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+void CommandAdd(const Arguments& a, CliHost& host, QTextStream& in, QTextStream& out) {
+  if (a.positional.size() != 2 || !a.Has(QStringLiteral("name"))) {
+    throw CommandError{QStringLiteral(
+        "usage: add FILE --name NAME [--folder A\\B] [--keywords K] [--syntax S]")};
+  }
+  const QString name = CleanName(a.Option(QStringLiteral("name")), QStringLiteral("Topic name"));
+  const QStringList lines = ReadLines(in);
+  OpenedDatabase opened(a.positional[1], host);
+  Database& db = opened.Db();
+  const int id = db.Topics().NewTopicId();
+  if (id < 0) throw CommandError{QStringLiteral("Unable to get new topic identifier.")};
+  if (!db.Topics().WriteTopic(-1, id, name, a.Option(QStringLiteral("keywords")),
+                              a.Option(QStringLiteral("syntax")), lines)) {
+    throw CommandError{QStringLiteral("Unable to save record to database.")};
+  }
+  Tree& tree = db.KnowledgeTree();
+  TreeNode* folder = FolderAt(tree, a.Option(QStringLiteral("folder")));
+  PlaceNode(tree, tree.AddNode(folder, name, id, kTopicImage));
+  opened.Save();
+  out << id << "\n";
+}
+
+void CommandRm(const Arguments& a, CliHost& host) {
+  if (a.positional.size() != 3) throw CommandError{QStringLiteral("usage: rm FILE ID")};
+  const int id = ParseId(a.positional[2]);
+  OpenedDatabase opened(a.positional[1], host);
+  Database& db = opened.Db();
+  const int recNo = db.Topics().FindTopicRecord(id);
+  if (id < 5 || recNo < 1) throw CommandError{QStringLiteral("No topic %1").arg(id)};
+  if (!db.Topics().SetTopicDeleted(recNo, true)) {
+    throw CommandError{QStringLiteral("Unable to save record to database.")};
+  }
+  Tree& tree = db.KnowledgeTree();
+  std::vector<TreeNode*> nodes;
+  ForEachNode(tree, [&](TreeNode* node) {
+    if (IsTopicNode(node) && node->data == id) nodes.push_back(node);
+  });
+  for (TreeNode* node : nodes) tree.RemoveNode(node);
+  opened.Save();
+}
+
+void CommandExtract(const Arguments& a, CliHost& host, QTextStream& out) {
+  if (a.positional.size() != 3) throw CommandError{QStringLiteral("usage: extract FILE DIR")};
+  const QString file = a.positional[1];
+  RequireExisting(file);
+  QString reason;
+  uint32_t key = 0;
+  if (!PeekCombinedFile(file, key, &reason)) {
+    throw CommandError{QStringLiteral("Not a Vorlan database: ") + file + ": " + reason};
+  }
+  if (key != 0) {
+    const std::optional<QString> password = host.AskPassword(file);
+    if (!password || !PasswordMatchesKey(*password, key)) {
+      throw CommandError{QStringLiteral("Wrong or missing password for ") + file};
+    }
+  }
+  const QString dir = a.positional[2];
+  if (!QDir().mkpath(dir)) throw CommandError{QStringLiteral("Cannot create ") + dir};
+  const QString base = QDir(dir).filePath(QFileInfo(file).completeBaseName() + ".vnk");
+  if (!ReadCombinedFile(file, key, base, &reason)) throw CommandError{reason};
+  for (const QString& member : SetWorkingFileNames(base).members) {
+    if (QFileInfo::exists(member)) out << member << "\n";
+  }
+}
+
+void CommandPasswd(const Arguments& a, CliHost& host) {
+  if (a.positional.size() != 2) throw CommandError{QStringLiteral("usage: passwd FILE")};
+  QString password;
+  const QByteArray fromEnvironment = qgetenv("VORLAN_NEW_PASSWORD");
+  if (qEnvironmentVariableIsSet("VORLAN_NEW_PASSWORD")) {
+    password = QString::fromUtf8(fromEnvironment);
+  } else {
+    const auto first = ReadSecretFromTerminal(QStringLiteral("New password (empty: none): "));
+    const auto second = ReadSecretFromTerminal(QStringLiteral("Validate password: "));
+    if (!first || !second) throw CommandError{QStringLiteral("No terminal to ask for a password")};
+    if (*first != *second) throw CommandError{QStringLiteral("The passwords differ")};
+    password = *first;
+  }
+  if (!password.isEmpty() && password.size() < kMinPasswordLength) {
+    throw CommandError{QStringLiteral("A password has at least 5 characters")};
+  }
+  OpenedDatabase opened(a.positional[1], host);
+  opened.Db().SetCurrentKey(password.isEmpty() ? 0 : PasswordKey(password));
+  opened.Save();
+}
+
+}  // namespace
+
+QString KbUsage() {
+  return QStringLiteral(
+      "usage: vorlan-kb COMMAND ...\n"
+      "  new FILE.vnb                 create an empty database\n"
+      "  info FILE                    members, sizes, encoding, encryption\n"
+      "  list FILE                    topics: id, folder, name, keywords, syntax, deleted "
+      "(tab-separated)\n"
+      "  cat FILE ID                  the text of a topic\n"
+      "  add FILE --name NAME [--folder A\\B] [--keywords K] [--syntax S]\n"
+      "                               add a topic whose text is read from standard input\n"
+      "  rm FILE ID                   delete a topic (it can be undeleted until packed)\n"
+      "  extract FILE DIR             write the member files into DIR\n"
+      "  passwd FILE                  set or remove the password\n"
+      "The password of an encrypted database comes from VORLAN_PASSWORD or a terminal prompt;\n"
+      "a new one for passwd from VORLAN_NEW_PASSWORD (empty: remove) or a prompt.\n");
+}
+
+int RunKbCommand(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err) {
+  const std::optional<Arguments> parsed = ParseArguments(args);
+  if (!parsed || parsed->positional.isEmpty()) {
+    err << KbUsage();
+    return 2;
+  }
+  CliHost host(err);
+  const QString command = parsed->positional[0];
+  try {
+    if (command == QLatin1String("new")) {
+      CommandNew(*parsed, out);
+    } else if (command == QLatin1String("info")) {
+      CommandInfo(*parsed, host, out);
+    } else if (command == QLatin1String("list")) {
+      CommandList(*parsed, host, out);
+    } else if (command == QLatin1String("cat")) {
+      CommandCat(*parsed, host, out);
+    } else if (command == QLatin1String("add")) {
+      CommandAdd(*parsed, host, in, out);
+    } else if (command == QLatin1String("rm")) {
+      CommandRm(*parsed, host);
+    } else if (command == QLatin1String("extract")) {
+      CommandExtract(*parsed, host, out);
+    } else if (command == QLatin1String("passwd")) {
+      CommandPasswd(*parsed, host);
+    } else {
+      err << KbUsage();
+      return 2;
+    }
+  } catch (const CommandError& e) {
+    err << "vorlan-kb: " << e.message << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    err << "vorlan-kb: " << QString::fromUtf8(e.what()) << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace vorlan

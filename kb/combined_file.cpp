@@ -1,0 +1,203 @@
+#include "kb/combined_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+#include <vector>
+
+#include "crypto/stream_cipher.h"
+#include "kb/member_files.h"
+
+namespace vorlan {
+
+namespace cf = combined_file;
+
+namespace {
+
+constexpr qint64 kChunkSize = 64 * 1024;
+
+bool Fail(QString* error, const QString& reason) {
+  if (error) *error = reason;
+  return false;
+}
+
+bool StartsWithDot(const std::string& extension) {
+  return !extension.empty() && extension.front() == '.';
+}
+
+// Appends the whole member file at `path` to `writer`, enciphered when `cipher` is set, and
+// stores its size in `size`.
+bool PackMember(const QString& path, SafeFileWriter& writer, std::optional<StreamCipher>& cipher,
+                std::vector<uint8_t>& buffer, uint64_t& size, QString* error) {
+  QFile member(path);
+  if (!member.open(QIODevice::ReadOnly)) {
+    return Fail(error, QStringLiteral("cannot read member %1: %2").arg(path, member.errorString()));
+  }
+  size = 0;
+  for (;;) {
+    const qint64 got = member.read(reinterpret_cast<char*>(buffer.data()), kChunkSize);
+    if (got < 0) {
+      return Fail(error,
+                  QStringLiteral("cannot read member %1: %2").arg(path, member.errorString()));
+    }
+    if (got == 0) break;
+    const std::span<uint8_t> bytes(buffer.data(), static_cast<size_t>(got));
+    if (cipher) cipher->Process(bytes);
+    if (!writer.Append(bytes)) return Fail(error, writer.error());
+    size += static_cast<uint64_t>(got);
+    if (size > cf::kMaxMemberSize) {
+      return Fail(error, QStringLiteral("member %1 is too large for a combined file").arg(path));
+    }
+  }
+  return true;
+}
+
+// Reads the next `size` bytes of the member region, deciphering them when `cipher` is set,
+// into the file `path` (replaced) or, when `path` is empty, nowhere.
+bool UnpackMember(QFile& combined, uint64_t size, std::optional<StreamCipher>& cipher,
+                  std::vector<uint8_t>& buffer, const QString& path, QString* error) {
+  std::optional<QFile> member;
+  if (!path.isEmpty()) {
+    member.emplace(path);
+    if (!member->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      return Fail(error,
+                  QStringLiteral("cannot create member %1: %2").arg(path, member->errorString()));
+    }
+  }
+  auto failAndRemove = [&](const QString& reason) {
+    if (member) member->remove();
+    return Fail(error, reason);
+  };
+  while (size > 0) {
+    const qint64 want = static_cast<qint64>(std::min<uint64_t>(size, kChunkSize));
+    const qint64 got = combined.read(reinterpret_cast<char*>(buffer.data()), want);
+    if (got != want) {
+      return failAndRemove(QStringLiteral("cannot read %1 at offset %2: %3")
+                               .arg(combined.fileName())
+                               .arg(combined.pos())
+                               .arg(combined.errorString()));
+    }
+    const std::span<uint8_t> bytes(buffer.data(), static_cast<size_t>(got));
+    if (cipher) cipher->Process(bytes);
+    if (member && member->write(reinterpret_cast<const char*>(bytes.data()), got) != got) {
+      return failAndRemove(
+          QStringLiteral("cannot write member %1: %2").arg(path, member->errorString()));
+    }
+    size -= static_cast<uint64_t>(got);
+  }
+  if (member && !member->flush()) {
+    return failAndRemove(
+        QStringLiteral("cannot write member %1: %2").arg(path, member->errorString()));
+  }
+  return true;
+}
+
+std::optional<Trailer> ReadTrailerOf(QFile& file, QString* error) {
+  const qint64 size = file.size();
+  if (size < cf::kTrailerSize) {
+    Fail(error, QStringLiteral("too short for a combined file (%1 bytes, the trailer alone is %2)")
+                    .arg(size)
+                    .arg(cf::kTrailerSize));
+    return std::nullopt;
+  }
+  TrailerBytes bytes;
+  if (!file.seek(size - cf::kTrailerSize) ||
+      file.read(reinterpret_cast<char*>(bytes.data()), cf::kTrailerSize) != cf::kTrailerSize) {
+    Fail(error, QStringLiteral("cannot read the trailer: %1").arg(file.errorString()));
+    return std::nullopt;
+  }
+  return DecodeTrailer(bytes);
+}
+
+}  // namespace
+
+bool WriteCombinedFile(uint32_t key, const QString& workingBasePath, const QString& target,
+                       Trailer trailer, QString* error, FileOps& ops) {
+  if (workingBasePath.isEmpty()) return Fail(error, QStringLiteral("no working base path"));
+  if (target.isEmpty()) return Fail(error, QStringLiteral("no combined file name"));
+  const QString output = WithExtension(target, cf::kCombinedExtension);
+  const MemberPaths paths = SetWorkingFileNames(workingBasePath);
+
+  SafeFileWriter writer(output, ops);
+  if (!writer.Open()) return Fail(error, writer.error());
+  std::optional<StreamCipher> cipher;
+  if (key != 0) cipher.emplace(key, CipherDirection::kEncipher);
+  std::vector<uint8_t> buffer(kChunkSize);
+
+  for (MemberEntry& entry : trailer.entries) {
+    if (!StartsWithDot(entry.extension)) continue;
+    entry.size = 0;
+    const int member = MemberIndexOfExtension(entry.extension);
+    if (member < 0 || !QFileInfo::exists(paths.members[member])) continue;
+    if (!PackMember(paths.members[member], writer, cipher, buffer, entry.size, error)) {
+      return false;
+    }
+  }
+
+  trailer.keyBlock = BuildKeyBlock(key);
+  if (trailer.signature.empty()) trailer.signature = std::string(cf::kSignature);
+  if (trailer.version.empty()) trailer.version = std::string(cf::kVersion);
+  const TrailerBytes bytes = EncodeTrailer(trailer);
+  if (!writer.Append(bytes) || !writer.Commit()) return Fail(error, writer.error());
+  if (!QFileInfo::exists(output)) {
+    return Fail(error, QStringLiteral("%1 is missing after it was written").arg(output));
+  }
+  return true;
+}
+
+std::optional<Trailer> ReadTrailer(const QString& fileName, QString* error) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    Fail(error, QStringLiteral("cannot open %1: %2").arg(fileName, file.errorString()));
+    return std::nullopt;
+  }
+  return ReadTrailerOf(file, error);
+}
+
+bool PeekCombinedFile(const QString& fileName, uint32_t& key, QString* error) {
+  key = 0;
+  const std::optional<Trailer> trailer = ReadTrailer(fileName, error);
+  if (!trailer || !CheckTrailer(*trailer, error)) return false;
+  key = KeyFromBlock(trailer->keyBlock);
+  return true;
+}
+
+bool ReadCombinedFile(const QString& fileName, uint32_t key, const QString& workingBasePath,
+                      QString* error) {
+  QFile file(fileName);
+  if (!file.exists()) return Fail(error, QStringLiteral("%1 does not exist").arg(fileName));
+  if (!file.open(QIODevice::ReadOnly)) {
+    return Fail(error, QStringLiteral("cannot open %1: %2").arg(fileName, file.errorString()));
+  }
+  const std::optional<Trailer> trailer = ReadTrailerOf(file, error);
+  if (!trailer || !CheckTrailer(*trailer, error)) return false;
+  if (workingBasePath.isEmpty()) return Fail(error, QStringLiteral("no working base path"));
+  const uint32_t fileKey = KeyFromBlock(trailer->keyBlock);
+  if (fileKey != 0 && fileKey != key) return Fail(error, QStringLiteral("wrong key"));
+
+  const uint64_t regionSize = static_cast<uint64_t>(file.size() - cf::kTrailerSize);
+  if (!file.seek(0)) {
+    return Fail(error, QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
+  }
+  std::optional<StreamCipher> cipher;
+  if (fileKey != 0) cipher.emplace(fileKey, CipherDirection::kDecipher);
+  std::vector<uint8_t> buffer(kChunkSize);
+  const MemberPaths paths = SetWorkingFileNames(workingBasePath);
+
+  uint64_t position = 0;
+  for (const MemberEntry& entry : trailer->entries) {
+    if (!StartsWithDot(entry.extension)) continue;
+    const int member = MemberIndexOfExtension(entry.extension);
+    const QString path = member >= 0 ? paths.members[member] : QString();
+    if (entry.size > 0 && entry.size <= regionSize - position) {
+      if (!UnpackMember(file, entry.size, cipher, buffer, path, error)) return false;
+      position += entry.size;
+    } else if (!path.isEmpty() && QFileInfo::exists(path)) {
+      QFile::remove(path);
+    }
+  }
+  return true;
+}
+
+}  // namespace vorlan

@@ -1,0 +1,50 @@
+#pragma once
+
+// Reading and writing the combined database file (layout: combined_file_format.h).
+//
+// The working base path names the members: the working folder + 8 hex digits + ".vnk"; each
+// member's path is that path with the member's extension. Every failure returns false and, when
+// `error` is given, a short reason ("bad key block", "cannot read member /x/1A2B3C4D.dbf: ...").
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+#include "kb/combined_file_trailer.h"
+#include "kb/safe_file.h"
+
+namespace vorlan {
+
+/// `WriteCombinedFile`: packs the members named by `trailer`'s entries (each existing member in
+/// full; a missing one gets size 0) into `target` with its extension replaced by ".vnb",
+/// enciphered with `key` when it is not 0, followed by the trailer with the sizes, the key
+/// block of `key`, and the signature and version when the trailer's are empty.
+/// The target is replaced crash-safely (SafeFileWriter over `ops`): on any failure the previous
+/// file keeps its bytes. The member bytes are enciphered on their way to the file, so plain
+/// topics of an encrypted database never reach the target's disk.
+bool WriteCombinedFile(uint32_t key, const QString& workingBasePath, const QString& target,
+                       Trailer trailer, QString* error = nullptr, FileOps& ops = PosixFileOps());
+
+/// The trailer of a combined file, read without any check (for reports). Fails only when the
+/// file cannot be read or is shorter than a trailer.
+std::optional<Trailer> ReadTrailer(const QString& fileName, QString* error = nullptr);
+
+/// `PeekCombinedFile`: true when `fileName` is a combined file (at least 569 bytes, right
+/// signature, valid key block); `key` is then the key of its key block. Reads only.
+bool PeekCombinedFile(const QString& fileName, uint32_t& key, QString* error = nullptr);
+
+/// `ReadCombinedFile`: checks the trailer and extracts the members to the working base path.
+/// Fails when the file is not a combined file, `workingBasePath` is empty, or the file's key is
+/// not 0 and differs from `key`. An encrypted member region is deciphered in memory while it is
+/// read: the combined file is never modified and never copied.
+///
+/// Entries are taken in order from position 0. An entry whose extension is none of the five
+/// members is empty (when it does not start with ".") or its bytes are skipped (otherwise); an
+/// entry whose size is 0 or runs past the end of the member region is skipped without moving
+/// the position, and the old working file of that member, if any, is deleted.
+/// Fails (leaving no partial member) when a member file cannot be written.
+bool ReadCombinedFile(const QString& fileName, uint32_t key, const QString& workingBasePath,
+                      QString* error = nullptr);
+
+}  // namespace vorlan

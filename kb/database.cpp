@@ -1,0 +1,281 @@
+#include "kb/database.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <vector>
+
+#include "crypto/password_key.h"
+#include "kb/combined_file.h"
+#include "kb/combined_file_create.h"
+#include "kb/combined_file_trailer.h"
+#include "kb/kb_errors.h"
+#include "kb/legacy_conversion.h"
+#include "kb/safe_file.h"
+#include "kb/topic_table_open.h"
+#include "kb/tree_file.h"
+#include "kb/working_folder.h"
+
+namespace vorlan {
+
+namespace {
+
+constexpr int kWorkingNameTries = 200;
+
+/// Sets the host busy for the lifetime of the object.
+class BusyScope {
+ public:
+  explicit BusyScope(DatabaseHost& host) : host_(host) { host_.SetBusy(true); }
+  ~BusyScope() { host_.SetBusy(false); }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  DatabaseHost& host_;
+};
+
+QString CombinedName(const QString& fileName) {
+  return fileName.isEmpty() ? QString() : WithExtension(fileName, combined_file::kCombinedExtension);
+}
+
+QString CannotOpenMessage(const QString& file, const QString& reason) {
+  return QStringLiteral("Cannot open ") + file + QStringLiteral("\n") + reason;
+}
+
+/// Copies `source` over `target` crash-safely and gives the copy the source's modification time.
+bool CopyFileKeepingTime(const QString& source, const QString& target, QString& error) {
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) {
+    error = QStringLiteral("cannot read %1: %2").arg(source, in.errorString());
+    return false;
+  }
+  SafeFileWriter writer(target);
+  if (!writer.Open()) {
+    error = writer.error();
+    return false;
+  }
+  std::vector<uint8_t> buffer(1 << 20);
+  for (;;) {
+    const qint64 n = in.read(reinterpret_cast<char*>(buffer.data()), qint64(buffer.size()));
+    if (n < 0) {
+      error = QStringLiteral("cannot read %1: %2").arg(source, in.errorString());
+      return false;
+    }
+    if (n == 0) break;
+    if (!writer.Append(std::span<const uint8_t>(buffer.data(), size_t(n)))) {
+      error = writer.error();
+      return false;
+    }
+  }
+  if (!writer.Commit()) {
+    error = writer.error();
+    return false;
+  }
+  QFile out(target);
+  if (out.open(QIODevice::ReadWrite)) {
+    out.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
+  }
+  return true;
+}
+
+}  // namespace
+
+Database::Database(QString workingFolder, DatabaseHost* host)
+    : workingFolder_(std::move(workingFolder)),
+      host_(host ? *host : defaultHost_),
+      topics_(table_, &host_) {}
+
+Database::~Database() { table_.Close(); }
+
+bool Database::IsOpen() const { return table_.Active() && !table_.FileName().isEmpty(); }
+
+bool Database::ShowErrors() const { return host_.FirstPaintDone(); }
+
+void Database::Forget(bool clean) {
+  members_ = MemberPaths();
+  marks_ = MemberMarks();
+  currentName_.clear();
+  table_.Close();
+  table_.SetFileName(QString());
+  if (clean) CleanWorkingFolder(workingFolder_);
+  tree_.Clear();
+  tree_.TreeModified = false;
+  keywords_.clear();
+  host_.DatabaseForgotten();
+}
+
+OpenResult Database::Fail(OpenOutcome outcome, const QString& target, const QString& message,
+                          bool clean) {
+  Forget(clean);
+  if (!message.isEmpty() && ShowErrors()) host_.ShowError(QStringLiteral("Error"), message);
+  return OpenResult{outcome, target, message};
+}
+
+OpenResult Database::OpenDatabase(const QString& fileName) {
+  BusyScope busy(host_);
+  Forget(/*clean=*/true);
+
+  QString target = CombinedName(fileName);
+  if (!QFileInfo::exists(target)) {
+    target = CreateUntitledCombinedFile(QFileInfo(fileName).absolutePath() + QStringLiteral("/"));
+  }
+  if (target.isEmpty() || !QFileInfo::exists(target)) {
+    const QString shown = target.isEmpty() ? CombinedName(fileName) : target;
+    const QString message = QStringLiteral("File not found:\n '") + shown + QStringLiteral("'");
+    host_.ShowError(QStringLiteral("Error"), message);
+    Forget(false);
+    return OpenResult{OpenOutcome::kNotFound, shown, message};
+  }
+  host_.AddRecentDatabase(target);
+
+  const QString name = UniqueWorkingName(workingFolder_, kWorkingNameTries);
+  if (name.isEmpty()) {
+    return Fail(OpenOutcome::kNoWorkingName, target,
+                CannotOpenMessage(target, QStringLiteral("No free working file name in ") +
+                                              workingFolder_),
+                false);
+  }
+  members_ = SetWorkingFileNames(workingFolder_ + name + QStringLiteral(".vnk"));
+
+  uint32_t key = 0;
+  QString reason;
+  if (!PeekCombinedFile(target, key, &reason)) {
+    return Fail(OpenOutcome::kNotCombinedFile, target,
+                QStringLiteral("Cannot open ") + target +
+                    QStringLiteral("\nFile maybe corrupt or not a valid Vorlan file."),
+                false);
+  }
+  currentKey_ = storedKey_ = key;
+
+  if (key != 0) {
+    if (!host_.FirstPaintDone()) {
+      Forget(false);
+      return OpenResult{OpenOutcome::kPostponed, target, QString()};
+    }
+    const std::optional<QString> password = host_.AskPassword(target);
+    if (!password || !PasswordMatchesKey(*password, key)) {
+      Forget(false);
+      return OpenResult{OpenOutcome::kPasswordRefused, target, QString()};
+    }
+  }
+
+  if (!ReadCombinedFile(target, key, members_.base, &reason)) {
+    return Fail(OpenOutcome::kExtractFailed, target, CannotOpenMessage(target, reason), true);
+  }
+  try {
+    ConvertLegacyDatabase(members_.table(), members_.tree());
+  } catch (const std::exception& e) {
+    return Fail(OpenOutcome::kExtractFailed, target, CannotOpenMessage(target, ErrorText(e)),
+                true);
+  }
+
+  try {
+    ConfigureTopicTable(table_, members_.table());
+    table_.Open();
+  } catch (const DbfError& e) {
+    return Fail(OpenOutcome::kTableFailed, target,
+                CannotOpenMessage(target, QString::fromUtf8(e.what())), true);
+  }
+
+  const TreeFileResult loaded = LoadTreeFile(tree_, members_.tree());
+  if (!loaded.ok()) {
+    return Fail(OpenOutcome::kTreeFailed, target,
+                CannotOpenMessage(target, loaded.message), true);
+  }
+
+  try {
+    keywords_ = CheckTopicTableAfterOpen(topics_);
+  } catch (const std::exception& e) {
+    return Fail(OpenOutcome::kTableFailed, target, CannotOpenMessage(target, ErrorText(e)),
+                true);
+  }
+
+  currentName_ = target;
+  host_.DatabaseOpened(target);
+  return OpenResult{OpenOutcome::kOpened, target, QString()};
+}
+
+bool Database::SaveTree() {
+  if (members_.empty()) return true;
+  const TreeFileResult saved = SaveTreeFile(tree_, members_.base);
+  if (!saved.ok()) {
+    lastError_ = saved.message;
+    return false;
+  }
+  tree_.TreeModified = false;
+  return true;
+}
+
+bool Database::SaveDatabase() {
+  lastError_.clear();
+  if (members_.empty() || currentName_.isEmpty()) return true;
+  if (IsOpen() && topics_.ScanInProgress()) {
+    lastError_ = QStringLiteral("A table scan is running");
+    return false;
+  }
+  if (!MembersChanged(members_, marks_) && currentKey_ == storedKey_) return true;
+
+  BusyScope busy(host_);
+  const bool wasActive = table_.Active();
+  table_.Close();  // flushes the table and memo files
+
+  Trailer trailer = Trailer::ForMembers(QFileInfo(currentName_).fileName());
+  const bool written =
+      WriteCombinedFile(currentKey_, members_.base, currentName_, trailer, &lastError_);
+  if (written) {
+    marks_ = ClearMemberMarks(members_);
+    storedKey_ = currentKey_;
+  }
+
+  if (wasActive) {
+    try {
+      table_.Open();
+    } catch (const DbfError& e) {
+      lastError_ = QString::fromUtf8(e.what());
+      return false;
+    }
+  }
+  return written;
+}
+
+bool Database::CopyDatabaseTo(const QString& target) {
+  lastError_.clear();
+  if (target.isEmpty() || !QFileInfo::exists(currentName_) ||
+      target.compare(currentName_, Qt::CaseInsensitive) == 0) {
+    return false;
+  }
+  SaveDatabase();
+  BusyScope busy(host_);
+  QString error;
+  if (!CopyFileKeepingTime(currentName_, target, error)) {
+    lastError_ = error;
+    return false;
+  }
+  return true;
+}
+
+bool Database::CloseDatabase() {
+  if (members_.empty()) {
+    table_.Close();
+    table_.SetFileName(QString());
+    return true;
+  }
+  bool saved = SaveTree();
+  table_.Close();
+  const QString treeError = lastError_;
+  saved = SaveDatabase() && saved;
+  if (!treeError.isEmpty() && lastError_.isEmpty()) lastError_ = treeError;
+  if (saved) {
+    CleanWorkingFolder(workingFolder_);
+    members_ = MemberPaths();
+    currentName_.clear();
+  }
+  table_.SetFileName(QString());
+  tree_.Clear();
+  return saved;
+}
+
+void Database::DiscardDatabase() { Forget(/*clean=*/true); }
+
+}  // namespace vorlan

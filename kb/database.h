@@ -1,0 +1,130 @@
+#pragma once
+
+// One open knowledge base: the combined file on disk, its members in the working folder, the
+// topic table opened there and the folder tree loaded from it. The main window drives it; the
+// command-line tool uses it the same way.
+//
+// While a database is open every change goes to the member files at once; SaveDatabase packs
+// them into the combined file again. Switching and closing go through: save the tree,
+// SaveDatabase, and clean the working folder only when that save succeeded, so that nothing the
+// user wrote is lost when the combined file cannot be written.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+#include "kb/database_host.h"
+#include "kb/member_files.h"
+#include "kb/topic_table.h"
+#include "kb/tree_model.h"
+#include "platform/dbf/tz_dbf.h"
+
+namespace vorlan {
+
+/// How an open ended.
+enum class OpenOutcome {
+  kOpened,
+  kNotFound,         // no combined file, and no untitled database could be made in its folder
+  kNoWorkingName,    // no free working base name
+  kNotCombinedFile,  // too short, wrong signature or bad key block
+  kPostponed,        // encrypted, and the main window has not been painted yet
+  kPasswordRefused,  // the password prompt was cancelled or the password was wrong
+  kExtractFailed,    // the members could not be extracted (or converted)
+  kTableFailed,      // the topic table could not be opened
+  kTreeFailed,       // the tree file could not be read
+};
+
+struct OpenResult {
+  OpenOutcome outcome = OpenOutcome::kOpened;
+  QString combinedFile;  // the file that was (to be) opened
+  QString message;       // what went wrong, for the user; empty when opened
+
+  bool ok() const { return outcome == OpenOutcome::kOpened; }
+};
+
+class Database {
+ public:
+  /// `workingFolder` ends with "/" and is private to the user (GetWorkingFolder). `host` (when
+  /// given) must outlive the database.
+  explicit Database(QString workingFolder, DatabaseHost* host = nullptr);
+  /// Closes the table without saving; the owner calls CloseDatabase first to keep changes.
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  /// A database counts as open when its topic table is active and has a file name.
+  bool IsOpen() const;
+  /// Full path of the open combined file; empty while none is open.
+  const QString& CurrentDatabaseName() const { return currentName_; }
+  const QString& WorkingFolder() const { return workingFolder_; }
+  const MemberPaths& Members() const { return members_; }
+
+  TTzDbf& Table() { return table_; }
+  TopicTable& Topics() { return topics_; }
+  Tree& KnowledgeTree() { return tree_; }
+  /// The keyword texts of the table at the last open, sorted, without duplicates.
+  const QStringList& Keywords() const { return keywords_; }
+
+  /// The key the next save enciphers with (0: no password); setting a different one makes the
+  /// next SaveDatabase write even when no member changed.
+  uint32_t CurrentKey() const { return currentKey_; }
+  void SetCurrentKey(uint32_t key) { currentKey_ = key; }
+  /// The key the combined file on disk was written with.
+  uint32_t StoredKey() const { return storedKey_; }
+
+  /// `OpenDatabase`: forgets the current database (without saving it: the caller has saved and
+  /// cleaned first) and opens `fileName` (its extension is replaced by ".vnb"). A missing file
+  /// makes a new untitled database in its folder. Reports errors through the host once the main
+  /// window has been painted, and returns what happened.
+  OpenResult OpenDatabase(const QString& fileName);
+
+  /// Writes the tree to the working tree file and clears TreeModified. Does nothing while no
+  /// database is open. False (with LastError) when the file cannot be written.
+  bool SaveTree();
+
+  /// `SaveDatabase`: rewrites the combined file when a member changed or the key changed. True
+  /// when nothing needed writing (or no database was ever opened); false while a table scan
+  /// runs or when the write failed (LastError says why; the old combined file and the working
+  /// files are untouched).
+  bool SaveDatabase();
+
+  /// `CopyDatabaseTo`: saves, then copies the combined file to `target` (replacing it, keeping
+  /// the combined file's modification time). False when `target` is empty, there is no combined
+  /// file, `target` names the combined file itself (ignoring case), or the copy failed.
+  bool CopyDatabaseTo(const QString& target);
+
+  /// Closes the database for good (switching or ending): writes the tree file, closes the
+  /// table, saves, and cleans the working folder when the save succeeded. Returns the save's
+  /// result; on false the working files stay where they are and nothing is lost.
+  bool CloseDatabase();
+
+  /// Closes the database without saving and removes its working files (read-only use).
+  void DiscardDatabase();
+
+  /// Why the last save, tree write or copy failed.
+  const QString& LastError() const { return lastError_; }
+
+ private:
+  void Forget(bool clean);
+  OpenResult Fail(OpenOutcome outcome, const QString& target, const QString& message,
+                  bool clean);
+  bool ShowErrors() const;
+
+  QString workingFolder_;
+  DatabaseHost defaultHost_;
+  DatabaseHost& host_;
+  TTzDbf table_;
+  TopicTable topics_;
+  Tree tree_;
+  QStringList keywords_;
+  QString currentName_;
+  MemberPaths members_;
+  MemberMarks marks_;
+  uint32_t currentKey_ = 0;
+  uint32_t storedKey_ = 0;
+  QString lastError_;
+};
+
+}  // namespace vorlan

@@ -1,0 +1,57 @@
+#include "kb/safe_file_fault_injection.h"
+
+namespace vorlan {
+
+FaultInjectingFileOps::FaultInjectingFileOps(int failAt, FileOps& real)
+    : failAt_(failAt), real_(real) {}
+
+bool FaultInjectingFileOps::Fails(const QString& name, QString& error) {
+  const bool fail = operations() == failAt_;
+  log_.append(name);
+  if (fail) error = QStringLiteral("injected failure of %1").arg(name);
+  return fail;
+}
+
+bool FaultInjectingFileOps::CreateTemp(const QString& target, Handle& handle, QString& tempPath,
+                                       QString& error) {
+  if (Fails(QStringLiteral("create"), error)) return false;
+  return real_.CreateTemp(target, handle, tempPath, error);
+}
+
+bool FaultInjectingFileOps::Write(Handle handle, const uint8_t* data, size_t size,
+                                  QString& error) {
+  if (Fails(QStringLiteral("write"), error)) {
+    QString ignored;
+    real_.Write(handle, data, size / 2, ignored);
+    return false;
+  }
+  return real_.Write(handle, data, size, error);
+}
+
+bool FaultInjectingFileOps::Sync(Handle handle, QString& error) {
+  if (Fails(QStringLiteral("sync"), error)) return false;
+  return real_.Sync(handle, error);
+}
+
+bool FaultInjectingFileOps::Close(Handle handle, QString& error) {
+  if (Fails(QStringLiteral("close"), error)) {
+    QString ignored;
+    real_.Close(handle, ignored);  // a failed close still releases the handle
+    return false;
+  }
+  return real_.Close(handle, error);
+}
+
+bool FaultInjectingFileOps::Rename(const QString& from, const QString& to, QString& error) {
+  if (Fails(QStringLiteral("rename"), error)) return false;
+  return real_.Rename(from, to, error);
+}
+
+bool FaultInjectingFileOps::SyncFolderOf(const QString& path, QString& error) {
+  if (Fails(QStringLiteral("sync-folder"), error)) return false;
+  return real_.SyncFolderOf(path, error);
+}
+
+void FaultInjectingFileOps::Remove(const QString& path) { real_.Remove(path); }
+
+}  // namespace vorlan

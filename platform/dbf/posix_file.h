@@ -1,0 +1,59 @@
+#pragma once
+
+// A file descriptor owned by one object, with positioned reads and writes that report failures
+// as DbfError naming the file.
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+namespace vorlan::dbf {
+
+class PosixFile {
+ public:
+  PosixFile() = default;
+  ~PosixFile();
+  PosixFile(PosixFile&& other) noexcept;
+  PosixFile& operator=(PosixFile&& other) noexcept;
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+
+  /// Opens an existing file for reading and writing, or for reading only when it cannot be
+  /// written (Writable() tells). Throws DbfError when it cannot be opened at all.
+  static PosixFile Open(const QString& path);
+  /// Creates a new file with a unique name "<pattern>XXXXXX" (mkstemp) for writing.
+  static PosixFile CreateTemporary(const QString& pattern);
+
+  bool IsOpen() const { return fd_ >= 0; }
+  bool Writable() const { return writable_; }
+  int Descriptor() const { return fd_; }
+  const QString& Path() const { return path_; }
+  const QString& DisplayName() const { return name_; }
+
+  int64_t Size() const;
+  /// Reads up to `size` bytes at `offset`; fewer only at the end of the file.
+  size_t ReadAt(int64_t offset, char* data, size_t size) const;
+  /// Writes every byte or throws.
+  void WriteAt(int64_t offset, const char* data, size_t size);
+  void Sync();
+  /// True when `Path()` still names the file this object has open.
+  bool StillAtPath() const;
+  void Close();
+  /// Records that the file now has another name (after a rename).
+  void SetPath(const QString& path);
+  /// Gives this file the permission bits of `other`.
+  void CopyModeFrom(const PosixFile& other);
+
+ private:
+  int fd_ = -1;
+  bool writable_ = false;
+  QString path_;
+  QString name_;
+};
+
+/// Renames `from` over `to`; throws DbfError on failure.
+void RenameFile(const QString& from, const QString& to);
+/// Flushes the folder holding `path` so that renames in it survive a crash (best effort).
+void SyncFolderOf(const QString& path);
+
+}  // namespace vorlan::dbf

@@ -1,0 +1,82 @@
+#include "kb/member_files.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "tests/kb/combined_file_test_support.h"
+
+namespace vorlan {
+namespace {
+
+using testing_support::WriteBytes;
+
+struct ExtensionCase {
+  const char* path;
+  const char* expected;
+};
+
+class WithExtensionTest : public ::testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(WithExtensionTest, ReplacesOrAppendsTheExtension) {
+  EXPECT_EQ(WithExtension(GetParam().path, ".vnb").toStdString(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, WithExtensionTest,
+                         ::testing::Values(ExtensionCase{"/a/b.vnk", "/a/b.vnb"},
+                                           ExtensionCase{"/a/b", "/a/b.vnb"},
+                                           ExtensionCase{"/a.d/b", "/a.d/b.vnb"},
+                                           ExtensionCase{"/a/b.c.txt", "/a/b.c.vnb"},
+                                           ExtensionCase{"b.", "b.vnb"}));
+
+TEST(MemberPaths, DerivedFromTheWorkingBasePath) {
+  const MemberPaths paths = SetWorkingFileNames("/w/0A1B2C3D.vnk");
+  EXPECT_EQ(paths.tree(), "/w/0A1B2C3D.vnk");
+  EXPECT_EQ(paths.table(), "/w/0A1B2C3D.dbf");
+  EXPECT_EQ(paths.memo(), "/w/0A1B2C3D.dbt");
+  EXPECT_EQ(paths.history(), "/w/0A1B2C3D.hst");
+  EXPECT_EQ(paths.bookmarks(), "/w/0A1B2C3D.bmk");
+  EXPECT_TRUE(SetWorkingFileNames(QString()).empty());
+  EXPECT_EQ(SetWorkingFileNames(QString()), MemberPaths{});
+}
+
+class MemberMarksTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  MemberPaths paths = SetWorkingFileNames(dir.filePath("0000ABCD.vnk"));
+};
+
+TEST_F(MemberMarksTest, ExistingMembersCountAsChangedUntilMarksAreCleared) {
+  EXPECT_FALSE(MembersChanged(paths, MemberMarks{}));  // nothing exists
+  ASSERT_TRUE(WriteBytes(paths.table(), "table"));
+  EXPECT_TRUE(MembersChanged(paths, MemberMarks{}));
+  const MemberMarks marks = ClearMemberMarks(paths);
+  EXPECT_FALSE(MembersChanged(paths, marks));
+}
+
+// A write to any of the first four members is seen; the bookmarks member is not looked at.
+TEST_F(MemberMarksTest, AWriteAfterClearingIsSeenForTheFirstFourMembersOnly) {
+  for (const QString& member : paths.members) ASSERT_TRUE(WriteBytes(member, "v1"));
+  for (int i = 0; i < combined_file::kMemberCount; ++i) {
+    SCOPED_TRACE(paths.members[i].toStdString());
+    const MemberMarks marks = ClearMemberMarks(paths);
+    ASSERT_FALSE(MembersChanged(paths, marks));
+    ASSERT_TRUE(WriteBytes(paths.members[i], "version two"));
+    EXPECT_EQ(MembersChanged(paths, marks), i < 4);
+  }
+}
+
+TEST_F(MemberMarksTest, AMemberCreatedAfterClearingIsAChange) {
+  const MemberMarks marks = ClearMemberMarks(paths);
+  ASSERT_TRUE(WriteBytes(paths.history(), "new"));
+  EXPECT_TRUE(MembersChanged(paths, marks));
+}
+
+TEST_F(MemberMarksTest, ADeletedMemberIsNoChange) {
+  ASSERT_TRUE(WriteBytes(paths.tree(), "tree"));
+  const MemberMarks marks = ClearMemberMarks(paths);
+  ASSERT_TRUE(QFile::remove(paths.tree()));
+  EXPECT_FALSE(MembersChanged(paths, marks));
+}
+
+}  // namespace
+}  // namespace vorlan

@@ -1,0 +1,65 @@
+#include "kb/topic_table_text.h"
+
+#include <gtest/gtest.h>
+
+#include "kb/keyword_list.h"
+#include "kb/topic_table_dates.h"
+
+namespace vorlan {
+namespace {
+
+struct DateCase {
+  const char* text;
+  int year, month, day;  // year 0: "err"
+};
+
+void PrintTo(const DateCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class FormatDeletionDateTest : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(FormatDeletionDateTest, UsesTheLocaleShortFormat) {
+  const DateCase& c = GetParam();
+  for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                QLocale(QLocale::German, QLocale::Germany)}) {
+    const QString expected =
+        c.year == 0 ? QStringLiteral("err")
+                    : locale.toString(QDate(c.year, c.month, c.day), QLocale::ShortFormat);
+    EXPECT_EQ(FormatDeletionDate(c.text, locale), expected) << c.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormatDeletionDateTest,
+    ::testing::Values(DateCase{"", 0, 0, 0}, DateCase{"13/01/2020", 0, 0, 0},
+                      DateCase{"02/30/2020", 0, 0, 0}, DateCase{"1-2-2020", 0, 0, 0},
+                      DateCase{"1/2", 0, 0, 0}, DateCase{"a/2/2020", 0, 0, 0},
+                      DateCase{"1/2/3/4", 0, 0, 0}, DateCase{"01/02/89", 2089, 1, 2},
+                      DateCase{"01/02/95", 1995, 1, 2}, DateCase{"12/31/99", 1999, 12, 31},
+                      DateCase{"02/29/2024", 2024, 2, 29}, DateCase{"7/4/0", 2000, 7, 4}));
+
+TEST(FormatDeletionDate, GermanShortFormatIsDayFirst) {
+  EXPECT_TRUE(FormatDeletionDate("01/02/2024", QLocale(QLocale::German)).startsWith("02.01."));
+}
+
+TEST(MemoLines, SplitAndJoin) {
+  EXPECT_EQ(JoinMemoLines({"a", "", "b"}), "a\r\n\r\nb");
+  EXPECT_EQ(SplitMemoLines("a\r\n\r\nb"), QStringList({"a", "", "b"}));
+  EXPECT_EQ(SplitMemoLines("a\nb\rc\r\n"), QStringList({"a", "b", "c"}));
+  EXPECT_EQ(SplitMemoLines(""), QStringList());
+  EXPECT_EQ(SplitMemoLines("\r\n     x\r\n"), QStringList({"", "     x"}));
+}
+
+TEST(TrimRightControl, RemovesCodesUpTo32AtTheEndOnly) {
+  EXPECT_EQ(TrimRightControl(" a b \t\r\n\x01 "), " a b");
+  EXPECT_EQ(TrimRightControl("   "), "");
+}
+
+TEST(SortedUniqueKeywords, IgnoresCaseForOrderAndDuplicates) {
+  const std::vector<KeywordItem> items = {
+      {"beta", 1}, {"Alpha", 2}, {"alpha", 3}, {"BETA", 4}, {"gamma", 5}};
+  EXPECT_EQ(SortedUniqueKeywords(items, QLocale(QLocale::English)),
+            QStringList({"Alpha", "beta", "gamma"}));
+}
+
+}  // namespace
+}  // namespace vorlan
