@@ -1,6 +1,7 @@
 #include "crypto/stream_cipher.h"
 
 #include <QIODevice>
+#include <vector>
 
 #include "crypto/key_block.h"
 
@@ -9,6 +10,7 @@ namespace vorlan {
 namespace {
 
 constexpr int kReadSize = 1024;
+constexpr int kReadsPerBatch = 64;
 
 inline uint16_t NextRegister(uint32_t c, uint32_t r) {
   return static_cast<uint16_t>((c + r) * cipher::kCipherMultiplier + cipher::kCipherAddend);
@@ -86,20 +88,32 @@ bool CipherStream(QIODevice& stream, uint32_t key, CipherDirection direction, QS
     return false;
   };
   StreamCipher cipher(key, direction);
-  std::array<uint8_t, kReadSize> buffer;
+  // Reads of 1024 bytes are collected into batches and each batch is written back over itself
+  // with one seek, which keeps a buffered device from refilling its buffer after every read.
+  std::vector<uint8_t> batch(kReadSize * kReadsPerBatch);
   qint64 position = 0;
   if (!stream.seek(0)) return fail(QStringLiteral("cannot seek to the start"));
-  for (;;) {
-    const qint64 got = stream.read(reinterpret_cast<char*>(buffer.data()), kReadSize);
-    if (got < 0) return fail(QStringLiteral("read failed at offset %1").arg(position));
-    if (got == 0) return true;
-    cipher.Process(std::span<uint8_t>(buffer.data(), static_cast<size_t>(got)));
-    if (!stream.seek(position)) return fail(QStringLiteral("cannot seek to offset %1").arg(position));
-    if (stream.write(reinterpret_cast<const char*>(buffer.data()), got) != got) {
+  for (bool atEnd = false; !atEnd;) {
+    qint64 filled = 0;
+    for (int i = 0; i < kReadsPerBatch; ++i) {
+      const qint64 got = stream.read(reinterpret_cast<char*>(batch.data() + filled), kReadSize);
+      if (got < 0) return fail(QStringLiteral("read failed at offset %1").arg(position + filled));
+      if (got == 0) {
+        atEnd = true;
+        break;
+      }
+      cipher.Process(std::span<uint8_t>(batch.data() + filled, static_cast<size_t>(got)));
+      filled += got;
+    }
+    if (filled == 0) break;
+    if (!stream.seek(position))
+      return fail(QStringLiteral("cannot seek to offset %1").arg(position));
+    if (stream.write(reinterpret_cast<const char*>(batch.data()), filled) != filled) {
       return fail(QStringLiteral("write failed at offset %1").arg(position));
     }
-    position += got;
+    position += filled;
   }
+  return true;
 }
 
 }  // namespace vorlan

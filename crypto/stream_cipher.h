@@ -9,7 +9,6 @@
 // key gives unreadable bytes without any error (callers check the key block first).
 
 #include <QString>
-
 #include <array>
 #include <cstdint>
 #include <span>
@@ -44,9 +43,9 @@ class StreamCipher {
 void CipherBytes(std::span<uint8_t> bytes, uint32_t key, CipherDirection direction);
 
 /// `CipherStream`: enciphers or deciphers an open, readable and writable device in place, from
-/// position 0 to its end, in reads of 1024 bytes written back over themselves. Returns false
-/// (with a short reason in `error` when given) when a read, seek or write fails; the bytes
-/// processed until then stay changed.
+/// position 0 to its end, in reads of 1024 bytes written back over themselves (in batches of
+/// 64 reads, one write per batch). Returns false (with a short reason in `error` when given)
+/// when a read, seek or write fails; the bytes written back until then stay changed.
 bool CipherStream(QIODevice& stream, uint32_t key, CipherDirection direction,
                   QString* error = nullptr);
 

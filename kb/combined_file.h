@@ -7,7 +7,6 @@
 // `error` is given, a short reason ("bad key block", "cannot read member /x/1A2B3C4D.dbf: ...").
 
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 

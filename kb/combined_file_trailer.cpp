@@ -1,7 +1,6 @@
 #include "kb/combined_file_trailer.h"
 
 #include <QByteArray>
-
 #include <algorithm>
 #include <cstring>
 
@@ -83,8 +82,7 @@ TrailerBytes EncodeTrailer(const Trailer& trailer) {
     PutShortString(at + cf::kMemberSizeOffset, cf::kMemberSizeFieldSize,
                    HexSize(std::min(entry.size, cf::kMaxMemberSize)));
   }
-  std::copy(trailer.keyBlock.begin(), trailer.keyBlock.end(),
-            bytes.begin() + cf::kKeyBlockOffset);
+  std::copy(trailer.keyBlock.begin(), trailer.keyBlock.end(), bytes.begin() + cf::kKeyBlockOffset);
   PutShortString(bytes.data() + cf::kSignatureOffset, cf::kSignatureSize, trailer.signature);
   PutShortString(bytes.data() + cf::kVersionOffset, cf::kVersionSize, trailer.version);
   return bytes;

@@ -5,7 +5,6 @@
 // (CheckTrailer for the signature and key block).
 
 #include <QString>
-
 #include <array>
 #include <cstdint>
 #include <span>

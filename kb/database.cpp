@@ -44,13 +44,14 @@ QString CannotOpenMessage(const QString& file, const QString& reason) {
 }
 
 /// Copies `source` over `target` crash-safely and gives the copy the source's modification time.
-bool CopyFileKeepingTime(const QString& source, const QString& target, QString& error) {
+bool CopyFileKeepingTime(const QString& source, const QString& target, FileOps& ops,
+                         QString& error) {
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) {
     error = QStringLiteral("cannot read %1: %2").arg(source, in.errorString());
     return false;
   }
-  SafeFileWriter writer(target);
+  SafeFileWriter writer(target, ops);
   if (!writer.Open()) {
     error = writer.error();
     return false;
@@ -81,9 +82,10 @@ bool CopyFileKeepingTime(const QString& source, const QString& target, QString& 
 
 }  // namespace
 
-Database::Database(QString workingFolder, DatabaseHost* host)
+Database::Database(QString workingFolder, DatabaseHost* host, FileOps& fileOps)
     : workingFolder_(std::move(workingFolder)),
       host_(host ? *host : defaultHost_),
+      fileOps_(fileOps),
       topics_(table_, &host_) {}
 
 Database::~Database() { table_.Close(); }
@@ -222,7 +224,7 @@ bool Database::SaveDatabase() {
 
   Trailer trailer = Trailer::ForMembers(QFileInfo(currentName_).fileName());
   const bool written =
-      WriteCombinedFile(currentKey_, members_.base, currentName_, trailer, &lastError_);
+      WriteCombinedFile(currentKey_, members_.base, currentName_, trailer, &lastError_, fileOps_);
   if (written) {
     marks_ = ClearMemberMarks(members_);
     storedKey_ = currentKey_;
@@ -248,7 +250,7 @@ bool Database::CopyDatabaseTo(const QString& target) {
   SaveDatabase();
   BusyScope busy(host_);
   QString error;
-  if (!CopyFileKeepingTime(currentName_, target, error)) {
+  if (!CopyFileKeepingTime(currentName_, target, fileOps_, error)) {
     lastError_ = error;
     return false;
   }

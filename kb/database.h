@@ -17,6 +17,7 @@
 
 #include "kb/database_host.h"
 #include "kb/member_files.h"
+#include "kb/safe_file.h"
 #include "kb/topic_table.h"
 #include "kb/tree_model.h"
 #include "platform/dbf/tz_dbf.h"
@@ -47,8 +48,10 @@ struct OpenResult {
 class Database {
  public:
   /// `workingFolder` ends with "/" and is private to the user (GetWorkingFolder). `host` (when
-  /// given) must outlive the database.
-  explicit Database(QString workingFolder, DatabaseHost* host = nullptr);
+  /// given) and `fileOps` must outlive the database; combined files are written through
+  /// `fileOps`.
+  explicit Database(QString workingFolder, DatabaseHost* host = nullptr,
+                    FileOps& fileOps = PosixFileOps());
   /// Closes the table without saving; the owner calls CloseDatabase first to keep changes.
   ~Database();
   Database(const Database&) = delete;
@@ -115,6 +118,7 @@ class Database {
   QString workingFolder_;
   DatabaseHost defaultHost_;
   DatabaseHost& host_;
+  FileOps& fileOps_;
   TTzDbf table_;
   TopicTable topics_;
   Tree tree_;

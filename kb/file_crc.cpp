@@ -1,10 +1,10 @@
 #include "kb/file_crc.h"
 
+#include <zlib.h>
+
 #include <QFile>
 #include <QFileInfo>
-
 #include <vector>
-#include <zlib.h>
 
 namespace vorlan {
 

@@ -3,7 +3,6 @@
 // CRC-32 of whole files, used to tell whether a backup still equals its database.
 
 #include <QString>
-
 #include <cstdint>
 
 namespace vorlan {

@@ -1,8 +1,12 @@
 #include "kb/member_files.h"
 
-#include <QFile>
-
 #include <sys/stat.h>
+#include <time.h>
+
+#include <QFile>
+#include <algorithm>
+
+#include "kb/file_crc.h"
 
 namespace vorlan {
 
@@ -25,29 +29,60 @@ MemberPaths SetWorkingFileNames(const QString& workingBasePath) {
   return paths;
 }
 
+namespace {
+
+int64_t Nanoseconds(const struct timespec& time) {
+  return int64_t{time.tv_sec} * 1000000000 + time.tv_nsec;
+}
+
+}  // namespace
+
+bool MemberStamp::SameFileState(const MemberStamp& other) const {
+  return exists == other.exists && size == other.size && modifiedNs == other.modifiedNs &&
+         changedNs == other.changedNs && inode == other.inode;
+}
+
 MemberStamp StampOf(const QString& path) {
   MemberStamp stamp;
   struct stat st;
   if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return stamp;
   stamp.exists = true;
   stamp.size = st.st_size;
-  stamp.modifiedNs = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
-  stamp.changedNs = int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
+  stamp.modifiedNs = Nanoseconds(st.st_mtim);
+  stamp.changedNs = Nanoseconds(st.st_ctim);
   stamp.inode = st.st_ino;
   return stamp;
 }
 
 MemberMarks ClearMemberMarks(const MemberPaths& paths) {
+  struct timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t racySince = Nanoseconds(now) - kRacyWindowNs;
   MemberMarks marks;
-  for (int i = 0; i < cf::kMemberCount; ++i) marks.stamps[i] = StampOf(paths.members[i]);
+  for (int i = 0; i < cf::kMemberCount; ++i) {
+    MemberStamp& stamp = marks.stamps[i];
+    stamp = StampOf(paths.members[i]);
+    if (stamp.exists && std::max(stamp.modifiedNs, stamp.changedNs) >= racySince) {
+      stamp.racy = true;
+      stamp.crc = FileCrc32(paths.members[i], stamp.unreadable);
+    }
+  }
   return marks;
 }
 
 bool MembersChanged(const MemberPaths& paths, const MemberMarks& marks) {
   constexpr int kWatchedMembers = 4;  // the bookmarks member rides along with the others
   for (int i = 0; i < kWatchedMembers; ++i) {
+    const MemberStamp& mark = marks.stamps[i];
     const MemberStamp now = StampOf(paths.members[i]);
-    if (now.exists && now != marks.stamps[i]) return true;
+    if (!now.exists) continue;
+    if (!now.SameFileState(mark)) return true;
+    if (mark.racy) {
+      bool unreadable = false;
+      if (mark.unreadable || FileCrc32(paths.members[i], unreadable) != mark.crc || unreadable) {
+        return true;
+      }
+    }
   }
   return false;
 }

@@ -4,7 +4,6 @@
 // whether they were written since the last save.
 
 #include <QString>
-
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -37,17 +36,25 @@ struct MemberPaths {
 /// ".vnk"); all empty when the base path is empty.
 MemberPaths SetWorkingFileNames(const QString& workingBasePath);
 
-/// What a member file looked like when the marks were taken. Modification and status-change
-/// times are kept to the nanosecond; a rewrite of the same size within one tick of the file
-/// system's clock (a few milliseconds) after the marks were taken is not seen.
+/// What a member file looked like when the marks were taken: size, inode, and modification
+/// and status-change times to the nanosecond.
+///
+/// File times advance in ticks of the file system's clock (a few milliseconds), so a rewrite of
+/// the same size in the same tick as an earlier write leaves the stamp unchanged. A mark taken
+/// that soon after the file's last write is "racy": it also records the file's CRC-32, and
+/// MembersChanged compares the content of such a member as well.
 struct MemberStamp {
   bool exists = false;
   int64_t size = 0;
   int64_t modifiedNs = 0;
   int64_t changedNs = 0;
   uint64_t inode = 0;
+  bool racy = false;        // written too shortly before the mark for the times to tell
+  uint32_t crc = 0;         // FileCrc32 of a racy member
+  bool unreadable = false;  // a racy member whose CRC could not be computed
 
-  bool operator==(const MemberStamp&) const = default;
+  /// Same file, same size, same times (racy, crc and unreadable are not compared).
+  bool SameFileState(const MemberStamp& other) const;
 };
 
 /// The marks of all five members at the last save. Default: nothing recorded, so every
@@ -56,15 +63,20 @@ struct MemberMarks {
   std::array<MemberStamp, combined_file::kMemberCount> stamps;
 };
 
+/// How close to the marks a write must be for the mark to be racy.
+inline constexpr int64_t kRacyWindowNs = 100'000'000;  // 100 ms: many clock ticks
+
 /// The current stamp of one file.
 MemberStamp StampOf(const QString& path);
 
-/// `ClearMemberMarks`: marks every member as unchanged by recording its current stamp. The
-/// caller keeps the result until the next save.
+/// `ClearMemberMarks`: marks every member as unchanged by recording its current stamp (and the
+/// CRC-32 of a member written in the last kRacyWindowNs). The caller keeps the result until the
+/// next save.
 MemberMarks ClearMemberMarks(const MemberPaths& paths);
 
 /// `MembersChanged`: true when one of the first four members (".vnk", ".dbf", ".dbt", ".hst")
-/// exists and differs from its mark. The bookmarks member is not looked at.
+/// exists and differs from its mark (for a racy mark: in its stamp or in its CRC-32). The
+/// bookmarks member is not looked at.
 bool MembersChanged(const MemberPaths& paths, const MemberMarks& marks);
 
 }  // namespace vorlan

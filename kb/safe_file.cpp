@@ -1,14 +1,14 @@
 #include "kb/safe_file.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
-
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
 
 namespace vorlan {
 
@@ -40,8 +40,10 @@ class PosixOps final : public FileOps {
       keepMode = true;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
+      // At most 200 bytes of the target's name, so that the temporary name stays within the
+      // file system's limit.
       const QString candidate =
-          info.absolutePath() + "/." + info.fileName() + "." +
+          info.absolutePath() + "/." + info.fileName().left(200) + "." +
           QString::number(QRandomGenerator::global()->generate(), 16).toUpper() + ".tmp";
       const int fd = ::open(QFile::encodeName(candidate).constData(),
                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -95,7 +97,8 @@ class PosixOps final : public FileOps {
 
   bool SyncFolderOf(const QString& path, QString& error) override {
     const QString folder = QFileInfo(path).absolutePath();
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
       error = SystemError(QStringLiteral("cannot open folder"), folder);
       return false;
@@ -117,8 +120,20 @@ FileOps& PosixFileOps() {
   return ops;
 }
 
-SafeFileWriter::SafeFileWriter(QString target, FileOps& ops)
-    : target_(std::move(target)), ops_(ops) {}
+namespace {
+
+// A symbolic link is followed, so that the file it names is replaced and the link stays.
+QString ResolvedTarget(const QString& target) {
+  const QFileInfo info(target);
+  if (!info.isSymLink()) return target;
+  const QString resolved = info.canonicalFilePath();
+  return resolved.isEmpty() ? target : resolved;
+}
+
+}  // namespace
+
+SafeFileWriter::SafeFileWriter(const QString& target, FileOps& ops)
+    : target_(ResolvedTarget(target)), ops_(ops) {}
 
 SafeFileWriter::~SafeFileWriter() {
   if (!committed_) Discard();

@@ -8,7 +8,6 @@
 // (see safe_file_fault_injection.h) and check that the previous file survived.
 
 #include <QString>
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -48,7 +47,8 @@ FileOps& PosixFileOps();
 /// was. `ops` must outlive the writer.
 class SafeFileWriter {
  public:
-  explicit SafeFileWriter(QString target, FileOps& ops = PosixFileOps());
+  /// A `target` that is a symbolic link stands for the file it names.
+  explicit SafeFileWriter(const QString& target, FileOps& ops = PosixFileOps());
   ~SafeFileWriter();
   SafeFileWriter(const SafeFileWriter&) = delete;
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;

@@ -18,8 +18,7 @@ bool FaultInjectingFileOps::CreateTemp(const QString& target, Handle& handle, QS
   return real_.CreateTemp(target, handle, tempPath, error);
 }
 
-bool FaultInjectingFileOps::Write(Handle handle, const uint8_t* data, size_t size,
-                                  QString& error) {
+bool FaultInjectingFileOps::Write(Handle handle, const uint8_t* data, size_t size, QString& error) {
   if (Fails(QStringLiteral("write"), error)) {
     QString ignored;
     real_.Write(handle, data, size / 2, ignored);

@@ -1,15 +1,15 @@
 #include "kb/working_folder.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 
 #include "kb/combined_file_format.h"
 
@@ -102,8 +102,8 @@ QString GetWorkingFolderIn(const QString& runtimeFolder, const QString& systemTe
     if (!EnsurePrivateFolder(base, error)) return {};
   }
   QString folder = base;
-  for (const QString& level : QString::fromLatin1(kWorkingSubfolder).split(
-           QLatin1Char('/'), Qt::SkipEmptyParts)) {
+  for (const QString& level :
+       QString::fromLatin1(kWorkingSubfolder).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
     folder += level;
     if (!EnsurePrivateFolder(folder, error)) return {};
     folder += QLatin1Char('/');

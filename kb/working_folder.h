@@ -7,7 +7,6 @@
 // refused when it is a symbolic link or belongs to another user.
 
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 

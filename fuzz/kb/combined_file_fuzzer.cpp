@@ -3,7 +3,6 @@
 // into a private working folder that is emptied after every input.
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

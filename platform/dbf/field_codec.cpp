@@ -15,9 +15,12 @@ bool IsBlankByte(char c) { return static_cast<uint8_t>(c) <= 32; }
 // Length of the field without trailing bytes of code 32 or less; wide fields are mostly blank
 // padding, so runs of eight blanks are skipped at once.
 int TrimmedLength(const char* p, int width) {
-  static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
   int end = width;
-  while (end >= 8 && std::memcmp(p + end - 8, kBlanks, 8) == 0) end -= 8;
+  for (uint64_t word; end >= 8; end -= 8) {
+    std::memcpy(&word, p + end - 8, sizeof word);
+    if (word != kEightBlanks) break;
+  }
   while (end > 0 && IsBlankByte(p[end - 1])) --end;
   return end;
 }

@@ -70,6 +70,7 @@ int64_t PosixFile::Size() const {
 }
 
 size_t PosixFile::ReadAt(int64_t offset, char* data, size_t size) const {
+  ++readCalls_;
   size_t done = 0;
   while (done < size) {
     const ssize_t n = ::pread(fd_, data + done, size - done, offset + static_cast<int64_t>(done));

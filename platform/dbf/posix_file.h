@@ -33,6 +33,8 @@ class PosixFile {
   int64_t Size() const;
   /// Reads up to `size` bytes at `offset`; fewer only at the end of the file.
   size_t ReadAt(int64_t offset, char* data, size_t size) const;
+  /// Number of ReadAt calls so far (shows what a read-ahead buffer saves).
+  int64_t ReadCalls() const { return readCalls_; }
   /// Writes every byte or throws.
   void WriteAt(int64_t offset, const char* data, size_t size);
   void Sync();
@@ -47,6 +49,7 @@ class PosixFile {
  private:
   int fd_ = -1;
   bool writable_ = false;
+  mutable int64_t readCalls_ = 0;
   QString path_;
   QString name_;
 };

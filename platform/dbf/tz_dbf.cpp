@@ -16,6 +16,25 @@ namespace vorlan {
 
 using dbf::Fail;
 
+namespace {
+
+// Emulates deny-sharing: shared users hold a shared lock on the open-mode byte, an exclusive
+// user an exclusive one. Throws DbfError (and closes `table`) when the mode is refused.
+void LockOpenMode(dbf::PosixFile& table, bool exclusive) {
+  const QString name = table.DisplayName();
+  if (exclusive && !table.Writable()) {
+    table.Close();
+    Fail(name, QStringLiteral("exclusive use needs write access"));
+  }
+  const auto kind = exclusive ? dbf::LockKind::kExclusive : dbf::LockKind::kShared;
+  if (dbf::TryLockRange(table.Descriptor(), kind, dbf::kOpenLockOffset, 1)) return;
+  table.Close();
+  if (exclusive) Fail(name, QStringLiteral("exclusive use refused: the table is open elsewhere"));
+  Fail(name, QStringLiteral("the table is open exclusively by another process"));
+}
+
+}  // namespace
+
 // --- Impl helpers ---
 
 void TTzDbf::Impl::RequireActive() const {
@@ -159,19 +178,7 @@ void TTzDbf::Impl::OpenFiles(uint8_t languageDriver) {
   // still the one the name refers to.
   for (int attempt = 0;; ++attempt) {
     table = dbf::PosixFile::Open(fileName);
-    const bool locked = exclusive ? table.Writable() && dbf::TryLockRange(table.Descriptor(),
-                                                                          dbf::LockKind::kExclusive,
-                                                                          dbf::kOpenLockOffset, 1)
-                                  : dbf::TryLockRange(table.Descriptor(), dbf::LockKind::kShared,
-                                                      dbf::kOpenLockOffset, 1);
-    if (!locked) {
-      const bool readOnly = !table.Writable();
-      table.Close();
-      if (exclusive && readOnly) Fail(display, QStringLiteral("exclusive use needs write access"));
-      if (exclusive)
-        Fail(display, QStringLiteral("exclusive use refused: the table is open elsewhere"));
-      Fail(display, QStringLiteral("the table is open exclusively by another process"));
-    }
+    LockOpenMode(table, exclusive);
     if (table.StillAtPath() || attempt == 10) break;
   }
   reader.Attach(&table);
@@ -193,34 +200,6 @@ void TTzDbf::Impl::OpenFiles(uint8_t languageDriver) {
 }
 
 void TTzDbf::Impl::InvalidateReaders() { reader.Invalidate(); }
-
-// --- ParseFieldList ---
-
-std::vector<DbfField> ParseFieldList(const QStringList& lines) {
-  std::vector<DbfField> fields;
-  for (const QString& line : lines) {
-    if (line.trimmed().isEmpty()) continue;
-    const QStringList parts = line.split(QLatin1Char(','));
-    bool ok = parts.size() == 4;
-    DbfField field;
-    if (ok) {
-      field.name = parts[0].trimmed().toUpper();
-      const QString type = parts[1].trimmed().toUpper();
-      ok = type.size() == 1 && QStringLiteral("CNLDM").contains(type) && !field.name.isEmpty();
-      if (ok) field.type = type[0].toLatin1();
-    }
-    if (ok) field.width = parts[2].trimmed().toInt(&ok);
-    if (ok) field.decimals = parts[3].trimmed().toInt(&ok);
-    if (!ok) {
-      throw DbfError(QStringLiteral("field list: \"%1\" is not \"name, type, width, decimals\"")
-                         .arg(line)
-                         .toStdString());
-    }
-    fields.push_back(field);
-  }
-  dbf::ValidateFieldsForCreate(fields, QStringLiteral("field list"));
-  return fields;
-}
 
 // --- TTzDbf ---
 

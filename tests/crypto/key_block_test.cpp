@@ -26,14 +26,17 @@ TEST(KeyBlock, PositionsAreDistinctAndInsideTheBlock) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_GE(cipher::kKeyBytePositions[i], 0);
     EXPECT_LT(cipher::kKeyBytePositions[i], cipher::kKeyBlockSize);
-    for (int j = 0; j < i; ++j) EXPECT_NE(cipher::kKeyBytePositions[i], cipher::kKeyBytePositions[j]);
+    for (int j = 0; j < i; ++j)
+      EXPECT_NE(cipher::kKeyBytePositions[i], cipher::kKeyBytePositions[j]);
   }
 }
 
 // Known answer: pins the constants so that a change to any of them shows up here.
 TEST(KeyBlock, KnownAnswerForKey0226D854) {
   const KeyBlock block = BuildKeyBlock(0x0226D854u);
-  const KeyBlock expected = {0x8C, 0xA6, 0x12, 0x26, 0x6B, 0xA7, 0x00, 0x54, 0x6D, 0xEF, 0x9B, 0xF4, 0xF6, 0xCD, 0xAD, 0x0F, 0x29, 0x9F, 0x02, 0x19, 0x8E, 0x43, 0xDD, 0xA6, 0x08, 0xBE, 0x68, 0x56, 0x87, 0xD8, 0x95, 0xE6};
+  const KeyBlock expected = {0x8C, 0xA6, 0x12, 0x26, 0x6B, 0xA7, 0x00, 0x54, 0x6D, 0xEF, 0x9B,
+                             0xF4, 0xF6, 0xCD, 0xAD, 0x0F, 0x29, 0x9F, 0x02, 0x19, 0x8E, 0x43,
+                             0xDD, 0xA6, 0x08, 0xBE, 0x68, 0x56, 0x87, 0xD8, 0x95, 0xE6};
   EXPECT_EQ(block, expected);
 }
 
@@ -51,9 +54,7 @@ TEST(KeyBlock, ChangingAnySingleByteMakesTheBlockInvalid) {
   }
 }
 
-TEST(KeyBlock, AllZeroBlockIsInvalid) {
-  EXPECT_FALSE(KeyBlockValid(KeyBlock{}));
-}
+TEST(KeyBlock, AllZeroBlockIsInvalid) { EXPECT_FALSE(KeyBlockValid(KeyBlock{})); }
 
 }  // namespace
 }  // namespace vorlan

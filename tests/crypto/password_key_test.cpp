@@ -15,16 +15,17 @@ TEST(PasswordKey, IsTheElfHashOfTheUtf8Bytes) {
 
 TEST(PasswordKey, LegacyKeyOverCodePage1252BytesIsAccepted) {
   const QString password = QString::fromUtf8("Grüße€123");
-  const uint32_t legacyKey = ElfHash(std::string_view("Gr\xFC\xDF" "e\x80" "123"));
+  const uint32_t legacyKey =
+      ElfHash(std::string_view("Gr\xFC\xDF"
+                               "e\x80"
+                               "123"));
   ASSERT_NE(legacyKey, PasswordKey(password));
   EXPECT_TRUE(PasswordMatchesKey(password, legacyKey));
   EXPECT_TRUE(PasswordMatchesKey(password, PasswordKey(password)));
   EXPECT_FALSE(PasswordMatchesKey(QString::fromUtf8("Grüsse€123"), legacyKey));
 }
 
-TEST(PasswordKey, KeyZeroNeverMatches) {
-  EXPECT_FALSE(PasswordMatchesKey(QString(), 0));
-}
+TEST(PasswordKey, KeyZeroNeverMatches) { EXPECT_FALSE(PasswordMatchesKey(QString(), 0)); }
 
 TEST(PasswordKey, TextOutsideCodePage1252HasNoLegacyBytes) {
   EXPECT_FALSE(EncodeWindows1252(QString::fromUtf8("Ωmega")).has_value());

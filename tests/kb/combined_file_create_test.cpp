@@ -1,9 +1,10 @@
 #include "kb/combined_file_create.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "kb/combined_file.h"
 #include "tests/kb/combined_file_test_support.h"
@@ -40,7 +41,8 @@ TEST_F(CreateCombinedFileTest, UntitledTakesTheFirstNumberWithoutAnyFileOfThatNa
 }
 
 TEST_F(CreateCombinedFileTest, UntitledGivesUpAfterOneHundred) {
-  for (int n = 1; n <= 100; ++n) ASSERT_TRUE(WriteBytes(Path(QStringLiteral("Untitled%1.vnb").arg(n)), "x"));
+  for (int n = 1; n <= 100; ++n)
+    ASSERT_TRUE(WriteBytes(Path(QStringLiteral("Untitled%1.vnb").arg(n)), "x"));
   QString error;
   EXPECT_EQ(CreateUntitledCombinedFile(dir.path(), &error), QString());
   EXPECT_FALSE(error.isEmpty());
@@ -52,7 +54,8 @@ TEST_F(CreateCombinedFileTest, SuggestedNameCountsFromTwoAndEndsAt201) {
   ASSERT_TRUE(WriteBytes(Path("Untitled.vnb"), "x"));
   ASSERT_TRUE(WriteBytes(Path("Untitled2.vnb"), "x"));
   EXPECT_EQ(SuggestNewDatabaseName(dir.path()), Path("Untitled3.vnb"));
-  for (int n = 3; n <= 201; ++n) ASSERT_TRUE(WriteBytes(Path(QStringLiteral("Untitled%1.vnb").arg(n)), "x"));
+  for (int n = 3; n <= 201; ++n)
+    ASSERT_TRUE(WriteBytes(Path(QStringLiteral("Untitled%1.vnb").arg(n)), "x"));
   EXPECT_EQ(SuggestNewDatabaseName(dir.path()), QString());
 }
 

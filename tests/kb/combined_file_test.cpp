@@ -1,10 +1,11 @@
 #include "kb/combined_file.h"
 
+#include <gtest/gtest.h>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "crypto/stream_cipher.h"
 #include "kb/combined_file_create.h"
@@ -78,18 +79,24 @@ TEST_F(CombinedFileTest, NewDatabaseIsExactly580BytesWithTheDocumentedLayout) {
   const QByteArray trailer = bytes.mid(11);
   EXPECT_EQ(trailer.left(9), QByteArray("Base.vnb\0", 9));
   EXPECT_EQ(trailer.mid(9, 252), QByteArray(252, '\0'));
-  EXPECT_EQ(trailer.mid(261, 16), QByteArray("\x04.vnk\0\x09" "00000000B", 16));
+  EXPECT_EQ(trailer.mid(261, 16), QByteArray("\x04.vnk\0\x09"
+                                             "00000000B",
+                                             16));
   for (int i = 1; i < 5; ++i) {
     const QByteArray entry = QByteArray("\x04", 1) + cf::kMemberExtensions[i].data() +
-                             QByteArray("\0\x09" "000000000", 11);
+                             QByteArray(
+                                 "\0\x09"
+                                 "000000000",
+                                 11);
     EXPECT_EQ(trailer.mid(261 + 16 * i, 16), entry) << i;
   }
   EXPECT_EQ(trailer.mid(261 + 80, 64), QByteArray(64, '\0'));
   const KeyBlock keyBlock = BuildKeyBlock(0);
   EXPECT_EQ(trailer.mid(405, 32), QByteArray(reinterpret_cast<const char*>(keyBlock.data()), 32));
-  EXPECT_EQ(trailer.mid(437, 44),
-            QByteArray("\x16VORLAN - COMBINED FILE") + QByteArray(21, '\0'));
-  EXPECT_EQ(trailer.mid(481, 88), QByteArray("\x07" "1.0.0.0") + QByteArray(80, '\0'));
+  EXPECT_EQ(trailer.mid(437, 44), QByteArray("\x16VORLAN - COMBINED FILE") + QByteArray(21, '\0'));
+  EXPECT_EQ(trailer.mid(481, 88), QByteArray("\x07"
+                                             "1.0.0.0") +
+                                      QByteArray(80, '\0'));
 
   uint32_t key = 99;
   EXPECT_TRUE(PeekCombinedFile(combined, key));
@@ -106,8 +113,8 @@ TEST_F(CombinedFileTest, TrailerSurvivesEncodeAndDecode) {
 TEST_F(CombinedFileTest, SizeTextThatIsNotHexadecimalReadsAsZero) {
   QByteArray bytes = EncodedTrailer(MakeTrailer({{".vnk", 0x1234}}));
   bytes[261 + 7] = 'G';
-  const Trailer trailer = DecodeTrailer(
-      std::span<const uint8_t, cf::kTrailerSize>(reinterpret_cast<const uint8_t*>(bytes.data()), cf::kTrailerSize));
+  const Trailer trailer = DecodeTrailer(std::span<const uint8_t, cf::kTrailerSize>(
+      reinterpret_cast<const uint8_t*>(bytes.data()), cf::kTrailerSize));
   EXPECT_EQ(trailer.entries[0].size, 0u);
 }
 
@@ -193,8 +200,7 @@ TEST_F(CombinedFileTest, EntryRunningPastTheEndIsSkippedAndTheNextContinuesAtThe
 }
 
 TEST_F(CombinedFileTest, UnknownExtensionsAreSkippedAndEmptyEntriesTakeNoBytes) {
-  const Trailer trailer =
-      MakeTrailer({{".vnk", 2}, {"dbf", 3}, {".exe", 3}, {".DBT", 2}, {"", 9}});
+  const Trailer trailer = MakeTrailer({{".vnk", 2}, {"dbf", 3}, {".exe", 3}, {".DBT", 2}, {"", 9}});
   ASSERT_TRUE(WriteBytes(combined, QByteArray("aaEXEbb") + EncodedTrailer(trailer)));
   ASSERT_TRUE(ReadCombinedFile(combined, 0, target.base));
   EXPECT_EQ(ReadBytes(target.tree()), "aa");
@@ -267,7 +273,8 @@ TEST_F(CombinedFileTest, WriteRefusesEmptyNamesAndReplacesTheExtension) {
   QString error;
   EXPECT_FALSE(WriteCombinedFile(0, QString(), combined, Trailer::ForMembers("x"), &error));
   EXPECT_FALSE(WriteCombinedFile(0, source.base, QString(), Trailer::ForMembers("x"), &error));
-  EXPECT_TRUE(WriteCombinedFile(0, source.base, dir.filePath("out/Other"), Trailer::ForMembers("x")));
+  EXPECT_TRUE(
+      WriteCombinedFile(0, source.base, dir.filePath("out/Other"), Trailer::ForMembers("x")));
   EXPECT_EQ(QFileInfo(dir.filePath("out/Other.vnb")).size(), cf::kTrailerSize);
 }
 
@@ -278,10 +285,12 @@ TEST_F(CombinedFileTest, UnreadableMemberFailsTheWriteAndKeepsThePreviousFile) {
   ASSERT_TRUE(QFile::remove(source.memo()));
   ASSERT_TRUE(QDir().mkdir(source.memo()));  // exists, but cannot be read as a file
   QString error;
-  EXPECT_FALSE(WriteCombinedFile(0, source.base, combined, Trailer::ForMembers("Base.vnb"), &error));
+  EXPECT_FALSE(
+      WriteCombinedFile(0, source.base, combined, Trailer::ForMembers("Base.vnb"), &error));
   EXPECT_TRUE(error.contains("cannot read member")) << error.toStdString();
   EXPECT_EQ(ReadBytes(combined), before);
-  EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"Base.vnb"});
+  EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"Base.vnb"});
 }
 
 // Every file operation of a save fails in turn; the previous combined file stays byte for byte
@@ -293,16 +302,16 @@ TEST_F(CombinedFileTest, SaveInterruptedAtAnyOperationKeepsThePreviousCombinedFi
   ASSERT_TRUE(WriteBytes(source.table(), Filler(5000, 'U')));
   const QString probe = dir.filePath("out/Probe.vnb");
   FaultInjectingFileOps clean;
-  ASSERT_TRUE(WriteCombinedFile(kKey, source.base, probe, Trailer::ForMembers("Base.vnb"), nullptr,
-                                clean));
+  ASSERT_TRUE(
+      WriteCombinedFile(kKey, source.base, probe, Trailer::ForMembers("Base.vnb"), nullptr, clean));
   QByteArray after = ReadBytes(probe);
   ASSERT_TRUE(QFile::remove(probe));
   const int renameAt = static_cast<int>(clean.log().indexOf("rename"));
   for (int failAt = 0; failAt < clean.operations(); ++failAt) {
     SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(failAt).arg(clean.log()[failAt]).toStdString());
     FaultInjectingFileOps ops(failAt);
-    EXPECT_FALSE(
-        WriteCombinedFile(kKey, source.base, combined, Trailer::ForMembers("Base.vnb"), nullptr, ops));
+    EXPECT_FALSE(WriteCombinedFile(kKey, source.base, combined, Trailer::ForMembers("Base.vnb"),
+                                   nullptr, ops));
     const QByteArray now = ReadBytes(combined);
     if (failAt <= renameAt) {
       EXPECT_EQ(now, before);

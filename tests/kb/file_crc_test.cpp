@@ -1,7 +1,8 @@
 #include "kb/file_crc.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include "tests/kb/combined_file_test_support.h"
 

@@ -1,7 +1,10 @@
 #include "kb/member_files.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <thread>
 
 #include "tests/kb/combined_file_test_support.h"
 
@@ -76,6 +79,33 @@ TEST_F(MemberMarksTest, ADeletedMemberIsNoChange) {
   const MemberMarks marks = ClearMemberMarks(paths);
   ASSERT_TRUE(QFile::remove(paths.tree()));
   EXPECT_FALSE(MembersChanged(paths, marks));
+}
+
+// A write in the same clock tick as the marks leaves size and times unchanged; the CRC of a
+// racy mark still shows the new content.
+TEST_F(MemberMarksTest, ARacyMarkComparesTheContent) {
+  ASSERT_TRUE(WriteBytes(paths.table(), "AAAA"));
+  MemberMarks marks = ClearMemberMarks(paths);
+  ASSERT_TRUE(marks.stamps[1].racy);  // written just now
+  EXPECT_FALSE(MembersChanged(paths, marks));
+  ASSERT_TRUE(WriteBytes(paths.table(), "BBBB"));
+  // Pretend the rewrite happened within the same tick: same stamp as at the mark.
+  const MemberMarks afterRewrite = ClearMemberMarks(paths);
+  marks.stamps[1] = afterRewrite.stamps[1];
+  marks.stamps[1].crc = ClearMemberMarks(paths).stamps[1].crc ^ 1;  // the CRC of other content
+  EXPECT_TRUE(MembersChanged(paths, marks));
+  marks.stamps[1].racy = false;  // without the CRC the same stamp hides the rewrite
+  EXPECT_FALSE(MembersChanged(paths, marks));
+}
+
+TEST_F(MemberMarksTest, OnlyMembersWrittenJustBeforeTheMarkAreRacy) {
+  ASSERT_TRUE(WriteBytes(paths.tree(), "tree"));
+  std::this_thread::sleep_for(std::chrono::nanoseconds(kRacyWindowNs) +
+                              std::chrono::milliseconds(50));
+  ASSERT_TRUE(WriteBytes(paths.table(), "table"));
+  const MemberMarks marks = ClearMemberMarks(paths);
+  EXPECT_FALSE(marks.stamps[0].racy);
+  EXPECT_TRUE(marks.stamps[1].racy);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "kb/safe_file.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include "kb/safe_file_fault_injection.h"
 #include "tests/kb/combined_file_test_support.h"
@@ -53,6 +54,15 @@ TEST_F(SafeFileTest, RefusesAReadOnlyTarget) {
   EXPECT_FALSE(WriteFileSafely(target, Span("new"), &error));
   EXPECT_TRUE(error.contains("read-only")) << error.toStdString();
   EXPECT_EQ(ReadBytes(target), "old");
+}
+
+TEST_F(SafeFileTest, ASymbolicLinkStaysALinkToTheReplacedFile) {
+  ASSERT_TRUE(WriteBytes(target, "old"));
+  const QString link = dir.filePath("link.bin");
+  ASSERT_TRUE(QFile::link(target, link));
+  ASSERT_TRUE(WriteFileSafely(link, Span("new")));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(ReadBytes(target), "new");
 }
 
 TEST_F(SafeFileTest, DestroyingAnUncommittedWriterLeavesTheTargetAlone) {

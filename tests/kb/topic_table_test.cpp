@@ -336,6 +336,31 @@ TEST_F(TopicTableTest, ReservedRecordNeedsExactlyFourLines) {
   EXPECT_FALSE(topics.ReservedRecordValid());
 }
 
+TEST_F(TopicTableTest, TableWithoutTopicIdIsNotOurs) {
+  TTzDbf other;
+  other.SetFileName(dir.filePath("OTHER.dbf"));
+  other.SetDbfFields(ParseFieldList({"name, C, 10, 0"}));
+  other.Open();
+  other.AppendBlank();
+  TopicTable foreign(other, &host);
+  EXPECT_EQ(foreign.NewTopicId(), -1);
+  EXPECT_EQ(foreign.FindTopicRecord(1), -1);
+  EXPECT_FALSE(foreign.HasReservedRecord());
+}
+
+TEST_F(TopicTableTest, LegacyTableRefusesCharactersItsCodePageLacks) {
+  TTzDbf legacy;
+  ConfigureTopicTable(legacy, dir.filePath("LEGACY.dbf"));
+  legacy.Open(0x01);  // code page 437
+  TopicTable legacyTopics(legacy, &host);
+  EXPECT_THROW(legacyTopics.WriteTopic(-1, 5, QString::fromUtf8("price €"), "", "", {}),
+               EConvertError);
+  ASSERT_TRUE(legacyTopics.WriteTopic(-1, 5, QString::fromUtf8("Grüße"), "", "", {}));
+  EXPECT_EQ(legacy.RecordCount(), 1);
+  // 254 characters of one byte each fit in code page 437.
+  EXPECT_TRUE(legacyTopics.WriteTopic(-1, 6, QString(254, QChar(0xFC)), "", "", {}));
+}
+
 TEST_F(TopicTableTest, WriteReservedRecordNeedsRecords) {
   EXPECT_FALSE(topics.WriteReservedRecord());
   EXPECT_EQ(dbf.RecordCount(), 0);

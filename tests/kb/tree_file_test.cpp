@@ -78,6 +78,14 @@ TEST_F(TreeFileTest, FirstLineFolderGetsRootAndIsMovedUnderIt) {
   EXPECT_FALSE(tree.PlacingNode);
 }
 
+TEST_F(TreeFileTest, NoRootWhenPlacingIsBlocked) {
+  tree.PlacingNode = true;  // a placement already running cannot place the new root
+  const TreeFileResult result = LoadTreeText(tree, "0_A\r\n");
+  EXPECT_EQ(result.status, Status::kNoRoot);
+  EXPECT_EQ(result.message, "An error has occurred in Vorlan.");
+  EXPECT_FALSE(result.ok());
+}
+
 TEST_F(TreeFileTest, DataValuesAndImages) {
   ASSERT_TRUE(LoadTreeText(tree, "-42_R\n\tx_not a number\n\t12_topic\n\tno separator\n").ok());
   const TreeNode* root = tree.FirstNode();

@@ -1,13 +1,13 @@
 #include "kb/working_folder.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "tests/kb/combined_file_test_support.h"
 
@@ -24,7 +24,9 @@ mode_t ModeOf(const QString& path) {
 
 class WorkingFolderTest : public ::testing::Test {
  protected:
-  QString UserBase() const { return dir.filePath(QStringLiteral("Greyhollow-%1").arg(::geteuid())); }
+  QString UserBase() const {
+    return dir.filePath(QStringLiteral("Greyhollow-%1").arg(::geteuid()));
+  }
 
   QTemporaryDir dir;
 };
@@ -123,7 +125,8 @@ TEST_F(WorkingFolderTest, UniqueNameSkipsNamesTakenWithAnyExtension) {
 TEST_F(WorkingFolderTest, UniqueNameRereadsTheClockEveryTwentyTries) {
   const QString folder = dir.path() + "/";
   for (int i = 0; i < 20; ++i) {
-    ASSERT_TRUE(WriteBytes(folder + QStringLiteral("%1.dbf").arg(0x100 + i, 8, 16, QChar('0')), "x"));
+    ASSERT_TRUE(
+        WriteBytes(folder + QStringLiteral("%1.dbf").arg(0x100 + i, 8, 16, QChar('0')), "x"));
   }
   uint32_t now = 0x100;
   auto ticks = [&now] { return now++ == 0x100 ? 0x100u : 0x5000u; };

@@ -1,0 +1,129 @@
+#pragma once
+
+// The settings store: small stateless operations over the current user's hive (OpenUserHive).
+// Each operation opens the hive, reads or writes one group of values below
+// "Software\Greyhollow\Vorlan" and closes it again; nothing is kept between calls. Readers open
+// their key without creating it and fall back to the defaults; writers create their key and
+// write all their values. Registry failures surface as ERegistryException ("Invalid data type
+// for '%s'", "Failed to set data for '%s'", "Failed to create key %s"); a failed operation
+// leaves the stored settings unchanged.
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include "settings/editor_config_record.h"
+#include "settings/file_position_record.h"
+#include "settings/tool_list.h"
+
+namespace vorlan {
+
+// --- Migration and file types ---------------------------------------------------------------
+
+/// Copies the settings of the old location "Software\Vorlan" once, when
+/// "Software\Greyhollow\Vorlan" does not exist yet (copy-only-missing; never overwrites).
+void MigrateOldSettings();
+
+/// Writes the default file types on the first run (when "Editor\FileTypes" is missing) and
+/// returns the file open dialog's filter: name "|" mask "|" ... for the nine entries. The dialog
+/// selects the first entry (kFileDialogFilterIndex).
+QString PrepareFileDialogFilter();
+inline constexpr int kFileDialogFilterIndex = 1;
+
+/// Creates "Editor\FileTypes" and stores the default table, row 29 down to row 0.
+void WriteDefaultFileTypes();
+
+/// Replaces the extensions of a scheme: deletes every value whose data is the scheme (without
+/// regard to case), then writes one value per item of the ";"-separated list (upper-cased, not
+/// trimmed, a "." put in front where missing; empty items and items longer than four characters
+/// skipped). Does nothing for an empty scheme name or when "Editor\FileTypes" is missing.
+void SetSchemeExtensions(const QString& scheme, const QString& extensions);
+
+/// The scheme (upper case) stored for the extension of an existing file, or empty.
+QString GetSchemeForFile(const QString& fileName);
+
+// --- Editor configurations -----------------------------------------------------------------
+
+/// Stores the record under name and makes name the configuration in force for the topic editor
+/// (isTopic) or the file editors; an empty name only clears the name in force.
+void WriteEditorConfig(bool isTopic, const QString& name, const EditorConfigRecord& record);
+/// The name in force (empty when none) and its record; true when the record was found. A
+/// stored record shorter than 728 bytes reads with the rest zero.
+bool ReadCurrentEditorConfig(bool isTopic, QString& name, EditorConfigRecord& record);
+bool ReadEditorConfig(const QString& name, EditorConfigRecord& record);
+bool DeleteEditorConfig(const QString& name);
+/// The names of all values of "Editor\Configurations" (including the two names in force).
+QStringList ListEditorConfigs();
+
+// --- Options -------------------------------------------------------------------------------
+
+void WriteNewTopicSyntax(const QString& syntax);
+QString ReadNewTopicSyntax();  // "Delphi" when missing
+void WriteUseToolTips(bool use);
+bool ReadUseToolTips();  // true when missing
+
+void WriteTreeWidth(int width);
+/// The tree panel's width: the stored width (0 when missing) or minimumWidth, whichever is
+/// larger.
+int RestoreTreeWidth(int minimumWidth);
+
+void WriteMainFont(const QFont& font);
+/// Sets font from the stored record; false (font unchanged) when there is none or it does not
+/// make a font.
+bool ReadMainFont(QFont& font);
+
+struct BackupOptions {
+  bool prompt = true;
+  bool notBackedUp = true;  // "New"
+  bool days = true;
+  int dayCount = 7;  // "iDays", 1..60
+  friend bool operator==(const BackupOptions&, const BackupOptions&) = default;
+};
+BackupOptions ReadBackupOptions();
+void WriteBackupOptions(const BackupOptions& options);
+
+/// The scheme folder, with a trailing separator: the stored "PathToSchemes" when that folder
+/// exists, otherwise programFolder + "syntaxschemes/". The first form uses the program's folder.
+QString ReadSchemesPath();
+QString ReadSchemesPath(const QString& programFolder);
+void WriteSchemesPath(const QString& path);
+
+struct LineBreakOptions {
+  bool atEdge = true;
+  int count = 80;
+  friend bool operator==(const LineBreakOptions&, const LineBreakOptions&) = default;
+};
+LineBreakOptions ReadLineBreakOptions();
+void WriteLineBreakOptions(const LineBreakOptions& options);
+
+// --- File positions, last node, search history ------------------------------------------------
+
+/// The record stored for a file (a shorter one reads with the rest zero); false when none.
+bool ReadFileBookmarks(const QString& fileName, FilePositionRecord& record);
+void WriteFileBookmarks(const QString& fileName, const FilePositionRecord& record);
+bool DeleteFileBookmarks(const QString& fileName);
+/// Deletes the records of files that no longer exist and those more than 30.0 days older than
+/// now (a day number, see ToDayNumber). The first form uses the current time.
+void PurgeFileBookmarks();
+void PurgeFileBookmarks(double now);
+
+void WriteLastNode(const QString& databasePath, int index);
+/// The node index stored for exactly this database path (case-sensitive), otherwise -1.
+int ReadLastNode(const QString& databasePath);
+
+inline constexpr int kTopicSearchSlots = 14;
+/// Writes items 0..13 as values "0".."13"; empty items and slots beyond the list are deleted.
+void WriteTopicSearchHistory(const QStringList& items);
+/// The non-empty values "0".."13" in slot order.
+QStringList ReadTopicSearchHistory();
+
+// --- User tools ----------------------------------------------------------------------------------
+
+/// One line (mark 1) per subkey of "User Tools" that holds all four values, in ascending subkey
+/// order.
+ToolList LoadToolList();
+/// Rewrites "User Tools": one subkey "000", "001", ... per line that parses and whose mark is
+/// not 0, numbered without holes.
+void SaveToolList(const ToolList& list);
+
+}  // namespace vorlan

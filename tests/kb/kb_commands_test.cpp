@@ -1,0 +1,173 @@
+#include "kb/cli/kb_commands.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "combined_file_test_support.h"
+
+namespace vorlan {
+namespace {
+
+using testing_support::ReadBytes;
+
+/// Runs vorlan-kb commands in-process with a private temporary folder, so the test can see
+/// that no working file is left behind.
+class KbCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    savedTemp_ = qgetenv("VORLAN_TEMP_DIR");
+    qputenv("VORLAN_TEMP_DIR", QFile::encodeName(Path(QStringLiteral("temp"))));
+    QDir().mkpath(Path(QStringLiteral("temp")));
+    qunsetenv("VORLAN_PASSWORD");
+    qunsetenv("VORLAN_NEW_PASSWORD");
+  }
+  void TearDown() override {
+    if (savedTemp_.isEmpty()) {
+      qunsetenv("VORLAN_TEMP_DIR");
+    } else {
+      qputenv("VORLAN_TEMP_DIR", savedTemp_);
+    }
+    qunsetenv("VORLAN_PASSWORD");
+    qunsetenv("VORLAN_NEW_PASSWORD");
+  }
+
+  QString Path(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
+
+  int Run(const QStringList& args, const QString& input = QString()) {
+    QString inText = input;
+    QTextStream in(&inText);
+    out_.clear();
+    err_.clear();
+    QTextStream out(&out_);
+    QTextStream err(&err_);
+    const int code = RunKbCommand(args, in, out, err);
+    out.flush();
+    err.flush();
+    return code;
+  }
+
+  /// Every file left below the temporary folder (the working folders live there).
+  QStringList LeftoverFiles() const {
+    QStringList files;
+    QDirIterator it(Path(QStringLiteral("temp")), QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next();
+    return files;
+  }
+
+  QTemporaryDir dir_;
+  QByteArray savedTemp_;
+  QString out_;
+  QString err_;
+};
+
+TEST_F(KbCommandsTest, AddListCatAndRemoveATopic) {
+  const QString db = Path(QStringLiteral("kb.vnb"));
+  ASSERT_EQ(Run({"new", db}), 0) << err_.toStdString();
+  EXPECT_EQ(QFileInfo(db).size(), 580);
+
+  ASSERT_EQ(Run({"add", db, "--folder", "Lang\\C++", "--name", "Hello", "--keywords", "greet",
+                 "--syntax", "C++ (Builder)"},
+                "int main() {\r\n  return 0;\r\n}\n"),
+            0)
+      << err_.toStdString();
+  EXPECT_EQ(out_, QStringLiteral("5\n"));
+  ASSERT_EQ(Run({"add", db, "--folder", "Lang", "--name", "Second"}, "x"), 0);
+  EXPECT_EQ(out_, QStringLiteral("6\n"));
+
+  ASSERT_EQ(Run({"list", db}), 0) << err_.toStdString();
+  EXPECT_EQ(out_, QStringLiteral("5\tLang\\C++\tHello\tgreet\tC++ (Builder)\t\n"
+                                 "6\tLang\tSecond\t\t\t\n"));
+
+  ASSERT_EQ(Run({"cat", db, "5"}), 0);
+  EXPECT_EQ(out_, QStringLiteral("int main() {\n  return 0;\n}\n"));
+
+  ASSERT_EQ(Run({"rm", db, "5"}), 0) << err_.toStdString();
+  ASSERT_EQ(Run({"list", db}), 0);
+  EXPECT_EQ(out_, QStringLiteral("5\t\tHello\tgreet\tC++ (Builder)\tdeleted\n"
+                                 "6\tLang\tSecond\t\t\t\n"));
+  EXPECT_TRUE(LeftoverFiles().isEmpty()) << LeftoverFiles().join(' ').toStdString();
+}
+
+TEST_F(KbCommandsTest, InfoAndExtractDescribeTheMembers) {
+  const QString db = Path(QStringLiteral("kb.vnb"));
+  ASSERT_EQ(Run({"new", db}), 0);
+  ASSERT_EQ(Run({"add", db, "--name", "T"}, "text"), 0);
+  ASSERT_EQ(Run({"info", db}), 0) << err_.toStdString();
+  EXPECT_TRUE(out_.contains("encrypted: no")) << out_.toStdString();
+  EXPECT_TRUE(out_.contains("encoding: UTF-8")) << out_.toStdString();
+  EXPECT_TRUE(out_.contains("topics: 1 (0 deleted)")) << out_.toStdString();
+
+  ASSERT_EQ(Run({"extract", db, Path(QStringLiteral("out"))}), 0) << err_.toStdString();
+  for (const char* ext : {".vnk", ".dbf", ".dbt"}) {
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("out/kb") + ext))) << ext;
+  }
+  EXPECT_TRUE(ReadBytes(Path(QStringLiteral("out/kb.vnk"))).contains("\t5_T"));
+  EXPECT_TRUE(LeftoverFiles().isEmpty());
+}
+
+TEST_F(KbCommandsTest, PasswordProtectsTheDatabase) {
+  const QString db = Path(QStringLiteral("kb.vnb"));
+  ASSERT_EQ(Run({"new", db}), 0);
+  ASSERT_EQ(Run({"add", db, "--name", "Secret"}, "the plain text"), 0);
+  qputenv("VORLAN_NEW_PASSWORD", "hunter22");
+  ASSERT_EQ(Run({"passwd", db}), 0) << err_.toStdString();
+  EXPECT_FALSE(ReadBytes(db).contains("the plain text"));
+
+  EXPECT_EQ(Run({"cat", db, "5"}), 1);
+  EXPECT_TRUE(err_.contains("password")) << err_.toStdString();
+  qputenv("VORLAN_PASSWORD", "hunter22");
+  ASSERT_EQ(Run({"cat", db, "5"}), 0) << err_.toStdString();
+  EXPECT_EQ(out_, QStringLiteral("the plain text\n"));
+
+  qputenv("VORLAN_NEW_PASSWORD", "");
+  ASSERT_EQ(Run({"passwd", db}), 0) << err_.toStdString();
+  EXPECT_TRUE(ReadBytes(db).contains("the plain text"));
+  EXPECT_TRUE(LeftoverFiles().isEmpty());
+}
+
+struct FailureCase {
+  const char* name;
+  QStringList args;
+  int exitCode;
+  const char* message;
+};
+
+class KbCommandFailureTest : public KbCommandsTest,
+                             public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(KbCommandFailureTest, ReportsOnStandardError) {
+  const QString db = Path(QStringLiteral("kb.vnb"));
+  ASSERT_EQ(Run({"new", db}), 0);
+  QStringList args = GetParam().args;
+  args.replaceInStrings(QStringLiteral("$DB"), db);
+  args.replaceInStrings(QStringLiteral("$DIR"), dir_.path());
+  qputenv("VORLAN_NEW_PASSWORD", "abc");  // too short for passwd
+  EXPECT_EQ(Run(args, "text"), GetParam().exitCode);
+  EXPECT_TRUE(err_.contains(QString::fromUtf8(GetParam().message))) << err_.toStdString();
+  EXPECT_TRUE(out_.isEmpty());
+  EXPECT_EQ(QFileInfo(db).size(), 580) << "a failed command changed the database";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KbCommandFailureTest,
+    ::testing::Values(
+        FailureCase{"no_command", {}, 2, "usage"},
+        FailureCase{"unknown_command", {"frobnicate"}, 2, "usage"},
+        FailureCase{"missing_file", {"list", "$DIR/none.vnb"}, 1, "File not found"},
+        FailureCase{"not_a_database", {"info", "$DIR"}, 1, "File not found"},
+        FailureCase{"new_over_existing", {"new", "$DB"}, 1, "already exists"},
+        FailureCase{"unknown_topic", {"cat", "$DB", "77"}, 1, "No topic 77"},
+        FailureCase{"bad_id", {"rm", "$DB", "x"}, 1, "not a topic identifier"},
+        FailureCase{"name_too_long", {"add", "$DB", "--name", QString(151, 'n')}, 1,
+                    "longer than 150"},
+        FailureCase{"short_password", {"passwd", "$DB"}, 1, "at least 5"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vorlan
