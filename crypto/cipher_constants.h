@@ -2,7 +2,7 @@
 
 // The fixed constants of the key block and of the stream cipher. Every reader and writer of
 // combined files and exchange files uses exactly these values: changing any of them makes every
-// enciphered file written before unreadable. docs/formats/combined-file.md lists them too.
+// enciphered file written before unreadable. docs/file-format.md lists them too.
 //
 // Both recurrences are 16-bit linear congruential steps x -> (x * multiplier + addend) mod 2^16.
 // Each multiplier is 1 mod 4 and each addend is odd, so by the Hull-Dobell theorem each step on

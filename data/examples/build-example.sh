@@ -10,7 +10,7 @@ out="${2:-$here/Welcome.vnb}"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
-"$kb" new "$tmp/Welcome.vnb"
+"$kb" new "$tmp/Welcome.vnb" >/dev/null
 cd "$here/Welcome"
 find . -name '*.topic' -print0 | sort -z | while IFS= read -r -d '' file; do
   rel="${file#./}"
@@ -21,7 +21,7 @@ find . -name '*.topic' -print0 | sort -z | while IFS= read -r -d '' file; do
   keywords="$(sed -n 's/^Keywords: //p;/^---$/q' "$file")"
   syntax="$(sed -n 's/^Syntax: //p;/^---$/q' "$file")"
   sed '1,/^---$/d' "$file" | "$kb" add "$tmp/Welcome.vnb" --folder "$folder" --name "$name" \
-    --keywords "$keywords" --syntax "$syntax"
+    --keywords "$keywords" --syntax "$syntax" >/dev/null
 done
 mv "$tmp/Welcome.vnb" "$out"
 echo "wrote $out"

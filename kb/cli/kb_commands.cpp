@@ -176,6 +176,24 @@ TreeNode* FolderAt(Tree& tree, const QString& path) {
 
 QString FieldText(QString text) { return text.replace(QLatin1Char('\t'), QLatin1Char(' ')); }
 
+/// The key of the combined file `file`; throws when it is missing or not a combined file.
+uint32_t PeekKey(const QString& file) {
+  RequireExisting(file);
+  QString reason;
+  uint32_t key = 0;
+  if (!PeekCombinedFile(file, key, &reason)) {
+    throw CommandError{QStringLiteral("Not a Vorlan database: ") + file + ": " + reason};
+  }
+  return key;
+}
+
+/// True when `key` is 0 or the host's password for `file` matches it.
+bool PasswordOpens(const QString& file, uint32_t key, CliHost& host) {
+  if (key == 0) return true;
+  const std::optional<QString> password = host.AskPassword(file);
+  return password && PasswordMatchesKey(*password, key);
+}
+
 // --- the commands ---
 
 void CommandNew(const Arguments& a, QTextStream& out) {
@@ -197,12 +215,8 @@ QString EncodingName(uint8_t languageDriver) {
 void CommandInfo(const Arguments& a, CliHost& host, QTextStream& out) {
   if (a.positional.size() != 2) throw CommandError{QStringLiteral("usage: info FILE")};
   const QString file = a.positional[1];
-  RequireExisting(file);
+  const uint32_t key = PeekKey(file);
   QString reason;
-  uint32_t key = 0;
-  if (!PeekCombinedFile(file, key, &reason)) {
-    throw CommandError{QStringLiteral("Not a Vorlan database: ") + file + ": " + reason};
-  }
   const std::optional<Trailer> trailer = ReadTrailer(file, &reason);
   if (!trailer) throw CommandError{reason};
 
@@ -215,12 +229,9 @@ void CommandInfo(const Arguments& a, CliHost& host, QTextStream& out) {
     out << "  " << QString::fromStdString(entry.extension) << "  " << entry.size << " bytes\n";
   }
 
-  if (key != 0) {
-    const std::optional<QString> password = host.AskPassword(file);
-    if (!password || !PasswordMatchesKey(*password, key)) {
-      out << "encoding: unknown (no password given)\n";
-      return;
-    }
+  if (!PasswordOpens(file, key, host)) {
+    out << "encoding: unknown (no password given)\n";
+    return;
   }
   PrivateWorkingFolder folder;
   const QString base = folder.Path() + QStringLiteral("info.vnk");
@@ -334,17 +345,10 @@ void CommandRm(const Arguments& a, CliHost& host) {
 void CommandExtract(const Arguments& a, CliHost& host, QTextStream& out) {
   if (a.positional.size() != 3) throw CommandError{QStringLiteral("usage: extract FILE DIR")};
   const QString file = a.positional[1];
-  RequireExisting(file);
+  const uint32_t key = PeekKey(file);
   QString reason;
-  uint32_t key = 0;
-  if (!PeekCombinedFile(file, key, &reason)) {
-    throw CommandError{QStringLiteral("Not a Vorlan database: ") + file + ": " + reason};
-  }
-  if (key != 0) {
-    const std::optional<QString> password = host.AskPassword(file);
-    if (!password || !PasswordMatchesKey(*password, key)) {
-      throw CommandError{QStringLiteral("Wrong or missing password for ") + file};
-    }
+  if (!PasswordOpens(file, key, host)) {
+    throw CommandError{QStringLiteral("Wrong or missing password for ") + file};
   }
   const QString dir = a.positional[2];
   if (!QDir().mkpath(dir)) throw CommandError{QStringLiteral("Cannot create ") + dir};

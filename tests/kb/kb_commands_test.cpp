@@ -171,3 +171,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace vorlan
+
+namespace vorlan {
+namespace {
+
+TEST_F(KbCommandsTest, TheExampleDatabaseOpens) {
+  const QString copy = Path(QStringLiteral("Welcome.vnb"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VORLAN_SOURCE_DIR "/data/examples/Welcome.vnb"), copy));
+  ASSERT_EQ(Run({"list", copy}), 0) << err_.toStdString();
+  EXPECT_EQ(out_.count(QLatin1Char('\n')), 8) << out_.toStdString();
+  EXPECT_TRUE(out_.contains("Snippets\\C++\tScope guard")) << out_.toStdString();
+}
+
+}  // namespace
+}  // namespace vorlan

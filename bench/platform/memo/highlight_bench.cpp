@@ -1,0 +1,107 @@
+// Opening and fully styling a generated 5 MB C++ file: our scheme-driven highlighter with the
+// "C++ (Builder)" scheme beside QScintilla's own C++ lexer, in the same run.
+//   QT_QPA_PLATFORM=offscreen ./vorlan_bench_highlight
+#include <Qsci/qscilexercpp.h>
+#include <Qsci/qsciscintilla.h>
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "platform/memo/dc_memo.h"
+#include "platform/memo/memo_source.h"
+#include "platform/memo/syntax_scheme.h"
+
+namespace {
+
+const QByteArray& SourceText() {
+  static const QByteArray text = [] {
+    const QByteArray unit =
+        "// Generated test code for highlighting speed\n"
+        "#include <vector>\n"
+        "/* A block comment that spans\n   two lines */\n"
+        "namespace demo {\n"
+        "class Widget : public Base {\n"
+        " public:\n"
+        "  int Compute(int value, double scale) const {\n"
+        "    const char* name = \"widget \\\"quoted\\\" // not a comment\";\n"
+        "    unsigned long mask = 0xFF00FF00UL;\n"
+        "    for (int i = 0; i < value; ++i) { total += i * 2.5e3 + scale; }\n"
+        "    return static_cast<int>(total) + 'x';\n"
+        "  }\n"
+        "  __property int Count = {read=FCount, write=SetCount};\n"
+        "};\n"
+        "}  // namespace demo\n\n";
+    QByteArray out;
+    while (out.size() < 5 * 1024 * 1024) out += unit;
+    return out;
+  }();
+  return text;
+}
+
+void StyleAll(QsciScintilla& editor) {
+  editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+}
+
+void BM_SchemeHighlighterCppBuilder(benchmark::State& state) {
+  auto scheme = std::make_shared<vorlan::TSyntaxScheme>();
+  scheme->LoadFromFile(VORLAN_SOURCE_DIR "/data/syntaxschemes/cpp_builder.sch");
+  for (auto _ : state) {
+    vorlan::TMemoSource source;
+    vorlan::TDCMemo view;
+    view.SetMemoSource(&source);
+    source.SetSyntaxScheme(scheme);
+    source.SetText(QString::fromUtf8(SourceText()));
+    StyleAll(view);
+    benchmark::DoNotOptimize(view.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
+  }
+  state.SetBytesProcessed(state.iterations() * SourceText().size());
+}
+BENCHMARK(BM_SchemeHighlighterCppBuilder)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What the user waits for: loading the text and painting the first screen (styled lazily).
+void BM_OpenAndFirstPaint(benchmark::State& state) {
+  auto scheme = std::make_shared<vorlan::TSyntaxScheme>();
+  scheme->LoadFromFile(VORLAN_SOURCE_DIR "/data/syntaxschemes/cpp_builder.sch");
+  for (auto _ : state) {
+    vorlan::TMemoSource source;
+    vorlan::TDCMemo view;
+    view.resize(800, 600);
+    view.SetMemoSource(&source);
+    source.SetSyntaxScheme(scheme);
+    source.SetText(QString::fromUtf8(SourceText()));
+    view.show();
+    view.viewport()->repaint();
+    view.setCursorPosition(view.lines() / 2, 0);  // jump to the middle and paint again
+    view.ensureLineVisible(view.lines() / 2);
+    view.viewport()->repaint();
+    benchmark::DoNotOptimize(view.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
+  }
+}
+BENCHMARK(BM_OpenAndFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_QsciLexerCpp(benchmark::State& state) {
+  for (auto _ : state) {
+    QsciScintilla editor;
+    QsciLexerCPP lexer;
+    editor.setLexer(&lexer);
+    editor.setText(QString::fromUtf8(SourceText()));
+    StyleAll(editor);
+    benchmark::DoNotOptimize(editor.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
+    editor.setLexer(nullptr);
+  }
+  state.SetBytesProcessed(state.iterations() * SourceText().size());
+}
+BENCHMARK(BM_QsciLexerCpp)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

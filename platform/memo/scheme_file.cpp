@@ -1,0 +1,321 @@
+#include "platform/memo/scheme_file.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace vorlan {
+
+namespace {
+
+QJsonValue ColorToJson(const QColor& c) { return c.name(QColor::HexRgb); }
+
+QColor ColorFromJson(const QJsonValue& v, const QColor& fallback) {
+  if (!v.isString()) return fallback;
+  QColor c = QColor::fromString(v.toString());
+  return c.isValid() ? c : fallback;
+}
+
+QJsonArray TokensToJson(const std::vector<TSyntaxToken>& tokens, bool pairs) {
+  QJsonArray a;
+  for (const TSyntaxToken& t : tokens) {
+    QJsonObject o;
+    o["Left"] = t.LeftDelimiter;
+    if (pairs) o["Right"] = t.RightDelimiter;
+    o["FontID"] = t.FontID;
+    o["UseToken"] = t.UseToken;
+    a.append(o);
+  }
+  return a;
+}
+
+// Bounded reads: every value is checked for its type; wrong types take the default.
+int Int(const QJsonObject& o, const char* key, int def) {
+  const QJsonValue v = o.value(QLatin1String(key));
+  if (!v.isDouble()) return def;
+  const double d = v.toDouble();
+  if (d < -1e9 || d > 1e9) return def;
+  return static_cast<int>(d);
+}
+bool Bool(const QJsonObject& o, const char* key, bool def) {
+  const QJsonValue v = o.value(QLatin1String(key));
+  return v.isBool() ? v.toBool() : def;
+}
+QString Str(const QJsonObject& o, const char* key) {
+  return o.value(QLatin1String(key)).toString();
+}
+
+std::vector<TSyntaxToken> TokensFromJson(const QJsonValue& v) {
+  std::vector<TSyntaxToken> out;
+  for (const QJsonValue& e : v.toArray()) {
+    if (!e.isObject()) throw ESchemeError("token is not an object");
+    const QJsonObject o = e.toObject();
+    TSyntaxToken t;
+    t.LeftDelimiter = Str(o, "Left");
+    t.RightDelimiter = Str(o, "Right");
+    t.FontID = Int(o, "FontID", -1);
+    t.UseToken = Bool(o, "UseToken", true);
+    if (t.LeftDelimiter.isEmpty()) continue;  // an empty delimiter would match everywhere
+    out.push_back(t);
+  }
+  return out;
+}
+
+// The properties of a block that are a switch with its token list, by name.
+struct TokenListField {
+  const char* use;
+  bool TSyntaxBlock::*useMember;
+  const char* list;
+  std::vector<TSyntaxToken> TSyntaxBlock::*listMember;
+  bool pairs;
+};
+
+constexpr TokenListField kTokenLists[] = {
+    {"UseSingleLineComments", &TSyntaxBlock::UseSingleLineComments, "SingleLineCommentDelimiters",
+     &TSyntaxBlock::SingleLineCommentDelimiters, false},
+    {"UseMultiLineComments", &TSyntaxBlock::UseMultiLineComments, "MultiLineCommentDelimiters",
+     &TSyntaxBlock::MultiLineCommentDelimiters, true},
+    {"UseFullLineComments", &TSyntaxBlock::UseFullLineComments, "FullLineCommentDelimiters",
+     &TSyntaxBlock::FullLineCommentDelimiters, false},
+    {"UseSingleLineStrings", &TSyntaxBlock::UseSingleLineStrings, "SingleLineStringDelimiters",
+     &TSyntaxBlock::SingleLineStringDelimiters, true},
+    {"UseMultiLineStrings", &TSyntaxBlock::UseMultiLineStrings, "MultiLineStringDelimiters",
+     &TSyntaxBlock::MultiLineStringDelimiters, true},
+    {"UsePrefixedNumbers", &TSyntaxBlock::UsePrefixedNumbers, "NumPrefixes",
+     &TSyntaxBlock::NumPrefixes, false},
+    {"UseSuffixedNumbers", &TSyntaxBlock::UseSuffixedNumbers, "NumSuffixes",
+     &TSyntaxBlock::NumSuffixes, false},
+    {"UsePrefixedSuffixedNumbers", &TSyntaxBlock::UsePrefixedSuffixedNumbers, "NumPrefixesSuffixes",
+     &TSyntaxBlock::NumPrefixesSuffixes, true},
+    {"UsePrefixedIdentifiers", &TSyntaxBlock::UsePrefixedIdentifiers, "IdentPrefixes",
+     &TSyntaxBlock::IdentPrefixes, false},
+    {"UseSuffixedIdentifiers", &TSyntaxBlock::UseSuffixedIdentifiers, "IdentSuffixes",
+     &TSyntaxBlock::IdentSuffixes, false},
+    {"UsePrefixedSuffixedIdentifiers", &TSyntaxBlock::UsePrefixedSuffixedIdentifiers,
+     "IdentPrefixesSuffixes", &TSyntaxBlock::IdentPrefixesSuffixes, true},
+};
+
+struct BoolField {
+  const char* name;
+  bool TSyntaxBlock::*member;
+};
+constexpr BoolField kBools[] = {
+    {"CaseSensitive", &TSyntaxBlock::CaseSensitive},
+    {"UseMetaSymbol", &TSyntaxBlock::UseMetaSymbol},
+    {"UseMetaToWrapLines", &TSyntaxBlock::UseMetaToWrapLines},
+    {"UseSymbols", &TSyntaxBlock::UseSymbols},
+    {"UseLineDirectives", &TSyntaxBlock::UseLineDirectives},
+    {"UseComments", &TSyntaxBlock::UseComments},
+    {"UseStrings", &TSyntaxBlock::UseStrings},
+    {"UseNumbers", &TSyntaxBlock::UseNumbers},
+    {"UseMultipleNumSuffixes", &TSyntaxBlock::UseMultipleNumSuffixes},
+    {"UsePSNumComposition", &TSyntaxBlock::UsePSNumComposition},
+    {"UseIdentifiers", &TSyntaxBlock::UseIdentifiers},
+    {"UseKeywords", &TSyntaxBlock::UseKeywords},
+};
+
+struct IntField {
+  const char* name;
+  int TSyntaxBlock::*member;
+};
+constexpr IntField kStyleRefs[] = {
+    {"FIText", &TSyntaxBlock::FIText},
+    {"FISymbol", &TSyntaxBlock::FISymbol},
+    {"FIDirective", &TSyntaxBlock::FIDirective},
+    {"FIIntNum", &TSyntaxBlock::FIIntNum},
+    {"FIFloatNum", &TSyntaxBlock::FIFloatNum},
+    {"FIHexNum", &TSyntaxBlock::FIHexNum},
+    {"FIIdentifier", &TSyntaxBlock::FIIdentifier},
+};
+
+QJsonObject BlockToJson(const TSyntaxBlock& b) {
+  QJsonObject o;
+  o["Name"] = b.Name;
+  o["ID"] = b.ID;
+  o["ParentID"] = b.ParentID;
+  QJsonArray delims;
+  for (const TBlockDelimiter& d : b.BlockDelimiters) {
+    QJsonObject dj;
+    dj["Left"] = d.LeftDelimiter;
+    dj["Right"] = d.RightDelimiter;
+    dj["DelimitersArePartOfBlock"] = d.DelimitersArePartOfBlock;
+    delims.append(dj);
+  }
+  o["BlockDelimiters"] = delims;
+  for (const BoolField& f : kBools) o[f.name] = b.*f.member;
+  o["MetaSymbol"] = b.MetaSymbol;
+  o["LineDirectivePrefix"] = b.LineDirectivePrefix;
+  for (const IntField& f : kStyleRefs) o[f.name] = b.*f.member;
+  for (const TokenListField& f : kTokenLists) {
+    o[f.use] = b.*f.useMember;
+    o[f.list] = TokensToJson(b.*f.listMember, f.pairs);
+  }
+  QJsonArray sets;
+  for (const TKeywordSet& k : b.KeywordSets) {
+    QJsonObject kj;
+    kj["Name"] = k.Name;
+    kj["FontID"] = k.FontID;
+    kj["UseToken"] = k.UseToken;
+    kj["Keywords"] = QJsonArray::fromStringList(k.Words());
+    sets.append(kj);
+  }
+  o["KeywordSets"] = sets;
+  return o;
+}
+
+TSyntaxBlock BlockFromJson(const QJsonObject& o) {
+  TSyntaxBlock b;
+  b.Name = Str(o, "Name");
+  b.ID = Int(o, "ID", 0);
+  b.ParentID = Int(o, "ParentID", -1);
+  for (const QJsonValue& e : o.value("BlockDelimiters").toArray()) {
+    const QJsonObject dj = e.toObject();
+    TBlockDelimiter d;
+    d.LeftDelimiter = Str(dj, "Left");
+    d.RightDelimiter = Str(dj, "Right");
+    d.DelimitersArePartOfBlock = Bool(dj, "DelimitersArePartOfBlock", true);
+    if (!d.LeftDelimiter.isEmpty()) b.BlockDelimiters.push_back(d);
+  }
+  for (const BoolField& f : kBools) b.*f.member = Bool(o, f.name, b.*f.member);
+  b.MetaSymbol = Str(o, "MetaSymbol").left(1);
+  b.LineDirectivePrefix = Str(o, "LineDirectivePrefix");
+  for (const IntField& f : kStyleRefs) b.*f.member = Int(o, f.name, -1);
+  for (const TokenListField& f : kTokenLists) {
+    b.*f.useMember = Bool(o, f.use, false);
+    b.*f.listMember = TokensFromJson(o.value(QLatin1String(f.list)));
+  }
+  for (const QJsonValue& e : o.value("KeywordSets").toArray()) {
+    const QJsonObject kj = e.toObject();
+    TKeywordSet k;
+    k.Name = Str(kj, "Name");
+    k.FontID = Int(kj, "FontID", -1);
+    k.UseToken = Bool(kj, "UseToken", true);
+    QStringList words;
+    for (const QJsonValue& w : kj.value("Keywords").toArray()) {
+      if (w.isString() && !w.toString().isEmpty()) words << w.toString();
+    }
+    k.SetWords(words);
+    b.KeywordSets.push_back(k);
+  }
+  return b;
+}
+
+QJsonObject StyleToJson(const TSchemeStyle& s) {
+  QJsonObject o;
+  o["FontID"] = s.FontID;
+  o["BlockID"] = s.BlockID;
+  QJsonObject f;
+  f["Name"] = s.Font.Name;
+  f["Size"] = s.Font.Size;
+  f["Color"] = ColorToJson(s.Font.Color);
+  f["Bold"] = s.Font.Bold;
+  f["Italic"] = s.Font.Italic;
+  f["Underline"] = s.Font.Underline;
+  f["StrikeOut"] = s.Font.StrikeOut;
+  o["Font"] = f;
+  o["BackColor"] = ColorToJson(s.BackColor);
+  o["UseDefFont"] = s.UseDefFont;
+  o["UseDefBack"] = s.UseDefBack;
+  return o;
+}
+
+TSchemeStyle StyleFromJson(const QJsonObject& o) {
+  TSchemeStyle s;
+  s.FontID = Int(o, "FontID", 0);
+  s.BlockID = Int(o, "BlockID", 0);
+  const QJsonObject f = o.value("Font").toObject();
+  if (f.value("Name").isString()) s.Font.Name = Str(f, "Name");
+  s.Font.Size = std::clamp(Int(f, "Size", 10), 1, 500);
+  s.Font.Color = ColorFromJson(f.value("Color"), Qt::black);
+  s.Font.Bold = Bool(f, "Bold", false);
+  s.Font.Italic = Bool(f, "Italic", false);
+  s.Font.Underline = Bool(f, "Underline", false);
+  s.Font.StrikeOut = Bool(f, "StrikeOut", false);
+  s.BackColor = ColorFromJson(o.value("BackColor"), Qt::white);
+  s.UseDefFont = Bool(o, "UseDefFont", true);
+  s.UseDefBack = Bool(o, "UseDefBack", true);
+  return s;
+}
+
+}  // namespace
+
+QString SchemeReadErrorText(const QString& path) {
+  return QStringLiteral("Can't read syntax scheme from file \"%1\".").arg(path);
+}
+
+QByteArray SchemeToJson(const TSyntaxScheme& scheme) {
+  QJsonObject root;
+  root["Format"] = scheme_file::kFormat;
+  root["Version"] = scheme_file::kVersion;
+  root["Name"] = scheme.Name;
+  QJsonArray blocks;
+  for (const TSyntaxBlock& b : scheme.SyntaxBlocks) blocks.append(BlockToJson(b));
+  root["SyntaxBlocks"] = blocks;
+  QJsonArray styles;
+  for (const TSchemeStyle& s : scheme.FontTable) styles.append(StyleToJson(s));
+  root["FontTable"] = styles;
+  return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+TSyntaxScheme SchemeFromJson(const QByteArray& json) {
+  if (json.size() > scheme_file::kMaxFileSize) throw ESchemeError("file too large");
+  QJsonParseError err{};
+  const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
+  if (err.error != QJsonParseError::NoError) {
+    throw ESchemeError(QStringLiteral("bad JSON at offset %1: %2")
+                           .arg(err.offset)
+                           .arg(err.errorString())
+                           .toStdString());
+  }
+  if (!doc.isObject()) throw ESchemeError("not a scheme object");
+  const QJsonObject root = doc.object();
+  if (root.value("Format").toString() != QLatin1String(scheme_file::kFormat)) {
+    throw ESchemeError("not a syntax scheme (bad format tag)");
+  }
+  const int version = Int(root, "Version", 0);
+  if (version < 1 || version > scheme_file::kVersion) {
+    throw ESchemeError("unsupported scheme version");
+  }
+  TSyntaxScheme s;
+  s.Name = Str(root, "Name");
+  s.SyntaxBlocks.clear();
+  const QJsonArray blocks = root.value("SyntaxBlocks").toArray();
+  if (blocks.size() > scheme_file::kMaxBlocks) throw ESchemeError("too many blocks");
+  for (const QJsonValue& v : blocks) {
+    if (!v.isObject()) throw ESchemeError("block is not an object");
+    s.SyntaxBlocks.push_back(BlockFromJson(v.toObject()));
+  }
+  if (s.SyntaxBlocks.empty()) throw ESchemeError("scheme has no blocks");
+  const QJsonArray styles = root.value("FontTable").toArray();
+  if (styles.size() > scheme_file::kMaxStyles) throw ESchemeError("too many styles");
+  for (const QJsonValue& v : styles) {
+    if (!v.isObject()) throw ESchemeError("style is not an object");
+    s.FontTable.push_back(StyleFromJson(v.toObject()));
+  }
+  return s;
+}
+
+void TSyntaxScheme::LoadFromFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly) || f.size() > scheme_file::kMaxFileSize) {
+    throw ESchemeError(SchemeReadErrorText(path).toStdString());
+  }
+  try {
+    *this = SchemeFromJson(f.readAll());
+  } catch (const ESchemeError& e) {
+    throw ESchemeError(SchemeReadErrorText(path).toStdString(), e.what());
+  }
+}
+
+void TSyntaxScheme::SaveToFile(const QString& path) const {
+  QSaveFile f(path);
+  const QByteArray data = SchemeToJson(*this);
+  if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
+    throw ESchemeError(
+        QStringLiteral("Can't write syntax scheme to file \"%1\".").arg(path).toStdString());
+  }
+}
+
+}  // namespace vorlan

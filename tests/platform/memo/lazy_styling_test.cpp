@@ -1,0 +1,42 @@
+// The highlighter styles what the view shows, not the whole text: a large file opens without
+// being styled to its end, and jumping to its middle styles from the stored line states.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "platform/memo/dc_memo.h"
+#include "platform/memo/memo_source.h"
+#include "platform/memo/syntax_scheme.h"
+
+namespace vorlan {
+namespace {
+
+TEST(LazyStyling, OnlyTheShownLinesAreStyled) {
+  auto scheme = std::make_shared<TSyntaxScheme>();
+  scheme->LoadFromFile(VORLAN_SOURCE_DIR "/data/syntaxschemes/cpp_builder.sch");
+  QString text;
+  for (int i = 0; i < 20000; ++i) text += QString("int v%1 = %1; /* c */ // line\n").arg(i);
+  TMemoSource source;
+  TDCMemo view;
+  view.resize(600, 300);
+  view.SetMemoSource(&source);
+  source.SetSyntaxScheme(scheme);
+  source.SetText(text);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.viewport()->repaint();
+  const long length = view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+  const long styled = view.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+  EXPECT_GT(styled, 0);
+  EXPECT_LT(styled, length / 10);
+  // Jump to the middle: the shown lines get their styles.
+  const int middle = 10000;
+  view.setCursorPosition(middle, 0);
+  view.ensureLineVisible(middle);
+  view.viewport()->repaint();
+  const long pos = view.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, middle);
+  EXPECT_NE(view.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos), 0);  // "int"
+}
+
+}  // namespace
+}  // namespace vorlan
