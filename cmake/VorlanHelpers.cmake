@@ -11,12 +11,17 @@ function(vorlan_library name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# vorlan_test(NAME SOURCES... LIBS ...)
-# A GoogleTest program whose cases CTest discovers. Tests get a private temporary folder
-# through TMPDIR and run offscreen when they touch Qt GUI classes.
+# vorlan_test(NAME [QT_APP] SOURCES... LIBS ...)
+# A GoogleTest program whose cases CTest discovers; they run with the offscreen platform.
+# QT_APP gives the program one QApplication for all its tests (widget tests need it).
 function(vorlan_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT_APP" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_QT_APP)
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/qt_app_environment.cpp)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
       VORLAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VORLAN_BINARY_DIR="${PROJECT_BINARY_DIR}")

@@ -1,7 +1,7 @@
 #pragma once
 
 // The combined database file (".vnb"): every size, offset and fixed text of its layout, used by
-// both the reader and the writer. docs/formats/combined-file.md describes the format in prose.
+// both the reader and the writer. docs/file-format.md describes the format in prose.
 //
 //   member region   the member files one after the other, in entry order; enciphered as one
 //                   stream when the key is not 0

@@ -1,7 +1,11 @@
 #include "kb/topic_table.h"
 
+#include <algorithm>
+#include <charconv>
 #include <exception>
+#include <iterator>
 #include <thread>
+#include <utility>
 
 #include "kb/kb_errors.h"
 #include "kb/topic_table_text.h"
@@ -20,6 +24,18 @@ TopicTableHost& DefaultHost() {
 
 /// TOPIC_ID text as an integer; `fallback` when it is not a decimal number.
 int IdFromText(const QString& text, int fallback) {
+  // Plain digits, as numeric fields read back, need no general number parsing.
+  const qsizetype size = text.size();
+  if (size > 0 && size <= 9) {
+    int value = 0;
+    qsizetype i = 0;
+    for (; i < size; ++i) {
+      const char16_t c = text.at(i).unicode();
+      if (c < u'0' || c > u'9') break;
+      value = value * 10 + (c - u'0');
+    }
+    if (i == size) return value;
+  }
   bool ok = false;
   const int value = text.trimmed().toInt(&ok, 10);
   return ok ? value : fallback;
@@ -66,14 +82,49 @@ class UnlockGuard {
   TTzDbf& table_;
 };
 
-/// The memo of the current record as lines; a memo that cannot be read becomes a line break,
-/// five blanks, the error text and a line break.
-QStringList ReadMemoLines(TTzDbf& table) {
+/// "<id>=<keywords>", as BuildKeywordList gives keywords with identifiers.
+QString IdAndKeywords(int id, const QString& keywords) {
+  char digits[16];
+  const char* digitsEnd = std::to_chars(std::begin(digits), std::end(digits), id).ptr;
+  const auto digitCount = static_cast<qsizetype>(digitsEnd - digits);
+  QString text(digitCount + 1 + keywords.size(), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (qsizetype i = 0; i < digitCount; ++i) *out++ = QLatin1Char(digits[i]);
+  *out++ = u'=';
+  std::copy(keywords.cbegin(), keywords.cend(), out);
+  return text;
+}
+
+/// The text standing in for a memo that cannot be read: a line break, five blanks, the error
+/// text and a line break.
+QString UnreadableMemoText(const std::exception& e) {
+  return QStringLiteral("\r\n     ") + ErrorText(e) + QStringLiteral("\r\n");
+}
+
+/// The memo of the current record as lines (see UnreadableMemoText).
+void ReadMemoLines(TTzDbf& table, QStringList& lines) {
+  QString text;
   try {
-    return SplitMemoLines(table.GetMField(tt::kTopicMemo));
+    text = table.GetMField(tt::kTopicMemo);
   } catch (const std::exception& e) {
-    return SplitMemoLines(QStringLiteral("\r\n     ") + ErrorText(e) + QStringLiteral("\r\n"));
+    text = UnreadableMemoText(e);
   }
+  SplitMemoLines(text, lines);
+}
+
+/// The memo of record `recNo` as lines, read without moving the table (see UnreadableMemoText).
+void PeekMemoLines(TTzDbf& table, int recNo, QStringList& lines) {
+  QString text;
+  try {
+    const int index = table.FieldIndex(tt::kTopicMemo);
+    // GetMField reports a field of another type the way every memo read does.
+    text = table.Fields()[static_cast<size_t>(index)].type == 'M'
+               ? table.Peek(index, recNo)
+               : table.GetMField(tt::kTopicMemo);
+  } catch (const std::exception& e) {
+    text = UnreadableMemoText(e);
+  }
+  SplitMemoLines(text, lines);
 }
 
 }  // namespace
@@ -146,8 +197,9 @@ int TopicTable::NewTopicId() {
     Scan scan(*this);
     LockTopicTable(tt::kLockRetries);
     const int count = table_.RecordCount();
+    const int idIndex = table_.FieldIndex(tt::kTopicId);
     for (int recNo = 1; recNo <= count; ++recNo) {
-      const int id = IdFromText(table_.Peek(tt::kTopicId, recNo), 0);
+      const int id = IdFromText(table_.Peek(idIndex, recNo), 0);
       if (id >= tt::kMinId && id <= tt::kMaxId) used[id] = true;
     }
   }
@@ -170,8 +222,9 @@ int TopicTable::FindTopicRecord(int id) {
   Scan scan(*this);
   LockTopicTable(tt::kLockRetries);
   const int count = table_.RecordCount();
+  const int idIndex = table_.FieldIndex(tt::kTopicId);
   for (int recNo = 1; recNo <= count; ++recNo) {
-    if (IdFromText(table_.Peek(tt::kTopicId, recNo), -1) == id) return recNo;
+    if (IdFromText(table_.Peek(idIndex, recNo), -1) == id) return recNo;
   }
   return -1;
 }
@@ -249,17 +302,15 @@ bool TopicTable::ReadTopic(int id, TopicContent& topic, QStringList* lines) {
   topic.name = table_.GetField(tt::kTopicStr);
   topic.keywords = table_.GetField(tt::kKeywords);
   topic.syntax = table_.GetField(tt::kSyntax);
-  if (lines != nullptr) *lines = ReadMemoLines(table_);
+  if (lines != nullptr) ReadMemoLines(table_, *lines);
   topic.deleted = table_.GetBool(tt::kDeleted);
   topic.deletionDate = table_.GetField(tt::kDelDate).trimmed();
   return true;
 }
 
 bool TopicTable::ReadTopicMemo(int recNo, QStringList& lines) {
-  if (recNo < 1 || recNo > table_.RecordCount()) return false;
-  CursorGuard cursor(table_);
-  table_.Go(recNo);
-  lines = ReadMemoLines(table_);
+  if (!table_.HasRecord(recNo)) return false;
+  PeekMemoLines(table_, recNo, lines);  // the table stays where it is
   return true;
 }
 
@@ -297,14 +348,16 @@ std::vector<KeywordItem> TopicTable::BuildKeywordList(bool withIds) {
   Scan scan(*this);
   LockTopicTable(tt::kLockRetries);
   const int count = table_.RecordCount();
+  const int keywordsIndex = table_.FieldIndex(tt::kKeywords);
+  int idIndex = -1;  // looked up at the first keywords that need it
   for (int recNo = 1; recNo <= count; ++recNo) {
-    QString keywords = table_.Peek(tt::kKeywords, recNo);
+    QString keywords = table_.Peek(keywordsIndex, recNo);
     if (keywords.isEmpty()) continue;
     if (withIds) {
-      const int id = IdFromText(table_.Peek(tt::kTopicId, recNo), 0);
-      keywords = QString::number(id) + u'=' + keywords;
+      if (idIndex < 0) idIndex = table_.FieldIndex(tt::kTopicId);
+      keywords = IdAndKeywords(IdFromText(table_.Peek(idIndex, recNo), 0), keywords);
     }
-    items.push_back({keywords, recNo});
+    items.push_back({std::move(keywords), recNo});
   }
   return items;
 }

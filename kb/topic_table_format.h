@@ -1,7 +1,7 @@
 #pragma once
 
 // The topic table's schema: field names and widths, identifier ranges and the reserved record.
-// Every reader and writer of topic tables uses these values; docs/formats/topic-table.md
+// Every reader and writer of topic tables uses these values; docs/file-format.md
 // describes them in prose.
 
 #include <QString>

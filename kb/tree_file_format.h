@@ -2,7 +2,7 @@
 
 // The tree file (".vnk"): one line per node in pre-order, each line the node's depth in TAB
 // characters, its data value in decimal, "_", and its caption; lines end with CR LF; text is
-// UTF-8. docs/formats/tree-file.md describes it in full.
+// UTF-8. docs/file-format.md describes it in full.
 
 #include <QByteArray>
 

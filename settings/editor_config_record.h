@@ -1,7 +1,7 @@
 #pragma once
 
 // The editor configuration record: 728 bytes, little-endian, stored as a binary registry value
-// per configuration (docs/formats/settings-records.md). Colours are 32-bit Windows colour values
+// per configuration (docs/file-format.md). Colours are 32-bit Windows colour values
 // (system colours have the high bit set); booleans are one byte, 0 or 1; reserved bytes are zero.
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 // The file position record: 60 bytes, little-endian, stored per source file below
-// "MRU\Bookmarks" (docs/formats/settings-records.md).
+// "MRU\Bookmarks" (docs/file-format.md).
 
 #include <QDateTime>
 #include <array>

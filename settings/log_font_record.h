@@ -1,7 +1,7 @@
 #pragma once
 
 // The font record: the 60-byte Windows LOGFONTA structure, little-endian, stored as
-// "Options\Font" (docs/formats/settings-records.md).
+// "Options\Font" (docs/file-format.md).
 
 #include <QFont>
 #include <QString>

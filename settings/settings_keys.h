@@ -1,7 +1,7 @@
 #pragma once
 
 // Key paths and value names of the settings tree below HKEY_CURRENT_USER
-// (docs/formats/registry.md lists every value with its type and default).
+// (docs/file-format.md lists every value with its type and default).
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 // Layout of the dBase III table (.dbf) and memo (.dbt) files this engine reads and writes, and
 // the byte ranges it locks. Every multi-byte integer is little-endian. Described in prose in
-// docs/formats/dbf.md; the reader and the writer both use these values.
+// docs/file-format.md; the reader and the writer both use these values.
 
 #include <cstdint>
 

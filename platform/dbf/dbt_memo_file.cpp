@@ -56,9 +56,15 @@ void DbtMemoFile::Open(const QString& path) {
 }
 
 QByteArray DbtMemoFile::Read(uint32_t block) {
+  QByteArray scratch;
+  const QByteArrayView bytes = ReadView(block, scratch);
+  if (bytes.data() == scratch.constData()) return scratch;
+  return bytes.toByteArray();
+}
+
+QByteArrayView DbtMemoFile::ReadView(uint32_t block, QByteArray& scratch) {
   if (block == 0) Fail(file_.DisplayName(), QStringLiteral("memo block 0 is the file header"));
   const int64_t start = int64_t{block} * kMemoBlockSize;
-  QByteArray text;
   int64_t at = start;
   for (;;) {
     size_t available = 0;
@@ -79,11 +85,12 @@ QByteArray DbtMemoFile::Read(uint32_t block) {
     const void* end = std::memchr(p, kMemoEnd, available);
     if (end != nullptr) {
       const auto length = static_cast<const char*>(end) - p;
-      if (text.isEmpty()) return QByteArray(p, length);
-      text.append(p, length);
-      return text;
+      if (at == start) return QByteArrayView(p, length);
+      scratch.append(p, length);
+      return scratch;
     }
-    text.append(p, static_cast<qsizetype>(available));
+    if (at == start) scratch.resize(0);  // keeps its capacity for the next long memo
+    scratch.append(p, static_cast<qsizetype>(available));
     at += static_cast<int64_t>(available);
   }
 }

@@ -4,6 +4,7 @@
 // block; a memo starts at a block boundary and its text ends with two 0x1A bytes.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 
@@ -29,6 +30,10 @@ class DbtMemoFile {
   /// The stored bytes of the memo starting at `block` (before its end mark). Throws DbfError
   /// for block 0, a block past the end of the file, or a memo whose end mark is missing.
   QByteArray Read(uint32_t block);
+  /// Read without copying: the memo's bytes inside the read buffer when one read holds them
+  /// all, otherwise gathered in `scratch`. Valid until the next call on this object or the next
+  /// change of `scratch`.
+  QByteArrayView ReadView(uint32_t block, QByteArray& scratch);
 
   /// Stores `text` and returns its first block. When `oldBlock` is not 0 and the old memo's
   /// blocks can hold the new text, they are reused; otherwise new blocks are taken at the end

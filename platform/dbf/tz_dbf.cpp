@@ -49,8 +49,13 @@ void TTzDbf::Impl::RequireCurrent() const {
 }
 
 int TTzDbf::Impl::FindField(const QString& name) const {
+  // Names of different lengths never match, and the length test is far cheaper than comparing
+  // ignoring case.
   for (size_t i = 0; i < header.fields.size(); ++i) {
-    if (header.fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    const QString& field = header.fields[i].name;
+    if (field.size() == name.size() && field.compare(name, Qt::CaseInsensitive) == 0) {
+      return static_cast<int>(i);
+    }
   }
   return -1;
 }
@@ -60,6 +65,15 @@ int TTzDbf::Impl::RequireField(const QString& name) const {
   const int index = FindField(name);
   if (index < 0) Fail(Name(), QStringLiteral("no field named %1").arg(name));
   return index;
+}
+
+void TTzDbf::Impl::RequireFieldIndex(int index) const {
+  RequireActive();
+  if (index < 0 || static_cast<size_t>(index) >= header.fields.size()) {
+    Fail(Name(), QStringLiteral("no field with index %1 (the table has %2 fields)")
+                     .arg(index)
+                     .arg(header.fields.size()));
+  }
 }
 
 int TTzDbf::Impl::CountOnDisk() {
@@ -110,17 +124,26 @@ const char* TTzDbf::Impl::RecordBytes(int n) {
 
 void TTzDbf::Impl::Load(int n) {
   const char* p = RecordBytes(n);
+  // Copies into both buffers keep them unshared, so loading the next record allocates nothing.
   std::memcpy(record.data(), p, header.recordLength);
-  loaded = record;
+  std::memcpy(loaded.data(), p, header.recordLength);
   for (auto& pending : pendingMemo) pending.reset();
   recNo = n;
   eof = false;
   bof = false;
 }
 
+void TTzDbf::Impl::KeepLoaded() {
+  if (loaded.size() == record.size()) {
+    std::memcpy(loaded.data(), record.constData(), record.size());
+  } else {
+    loaded = QByteArray(record.constData(), record.size());
+  }
+}
+
 void TTzDbf::Impl::PositionAtEnd() {
   record.fill(' ');
-  loaded = record;
+  KeepLoaded();
   for (auto& pending : pendingMemo) pending.reset();
   recNo = recordCount + 1;
   eof = true;
@@ -138,8 +161,8 @@ QString TTzDbf::Impl::MemoText(int index, const char* recordBytes) {
   const DbfField& field = header.fields[index];
   const uint32_t block = dbf::DecodeMemoBlock(field, recordBytes + header.offsets[index], Name());
   if (block == 0) return QString();
-  const QByteArray bytes = memo.Read(block);
-  return dbf::DecodeText(bytes.constData(), bytes.size(), codePage);
+  const QByteArrayView bytes = memo.ReadView(block, memoScratch);
+  return dbf::DecodeText(bytes.data(), static_cast<size_t>(bytes.size()), codePage);
 }
 
 QString TTzDbf::Impl::FieldText(int index, const char* recordBytes) {
@@ -195,7 +218,7 @@ void TTzDbf::Impl::OpenFiles(uint8_t languageDriver) {
     memo.SetReadAhead(readAhead);
   }
   record = QByteArray(header.recordLength, ' ');
-  loaded = record;
+  loaded = QByteArray(header.recordLength, ' ');
   pendingMemo.assign(header.fields.size(), std::nullopt);
 }
 
@@ -244,6 +267,7 @@ void TTzDbf::Close() {
   d_->header = dbf::DbfHeader();
   d_->record.clear();
   d_->loaded.clear();
+  d_->memoScratch.clear();
   d_->pendingMemo.clear();
 }
 
@@ -258,6 +282,13 @@ int TTzDbf::RecordCount() const {
 uint8_t TTzDbf::LanguageDriver() const { return d_->header.languageDriver; }
 const std::vector<DbfField>& TTzDbf::Fields() const { return d_->header.fields; }
 bool TTzDbf::HasField(const QString& name) const { return d_->FindField(name) >= 0; }
+int TTzDbf::FieldIndex(const QString& name) const { return d_->RequireField(name); }
+
+bool TTzDbf::HasRecord(int recNo) {
+  if (!d_->Active() || recNo < 1) return false;
+  if (recNo > d_->recordCount) d_->RefreshCount();
+  return recNo <= d_->recordCount;
+}
 
 int TTzDbf::RecNo() const { return d_->recNo; }
 
@@ -326,6 +357,12 @@ QString TTzDbf::Peek(const QString& name, int recNo) {
   const int index = d_->RequireField(name);
   d_->CheckRecNo(recNo);
   return d_->FieldText(index, d_->RecordBytes(recNo));
+}
+
+QString TTzDbf::Peek(int fieldIndex, int recNo) {
+  d_->RequireFieldIndex(fieldIndex);
+  d_->CheckRecNo(recNo);
+  return d_->FieldText(fieldIndex, d_->RecordBytes(recNo));
 }
 
 void TTzDbf::SetReadAhead(int bytes) {

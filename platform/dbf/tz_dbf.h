@@ -15,7 +15,7 @@
 //
 // Locks are POSIX byte-range locks (fcntl) on the .dbf file: they exclude other processes (on
 // Linux they are open-file-description locks, which also exclude another TTzDbf object of the
-// same process). The regions are listed in dbf_format.h and docs/formats/dbf.md.
+// same process). The regions are listed in dbf_format.h and docs/file-format.md.
 //
 // Every failure (damaged file, unknown field name, value that does not fit, failed read or
 // write) throws DbfError; reads never go outside the files.
@@ -85,6 +85,13 @@ class TTzDbf {
   uint8_t LanguageDriver() const;
   const std::vector<DbfField>& Fields() const;  // as read from the file header
   bool HasField(const QString& name) const;     // names compared ignoring case
+  /// Index in Fields() of the field named `name` (ignoring case), for the index overloads
+  /// below; throws DbfError when the table has no such field.
+  int FieldIndex(const QString& name) const;
+  /// True when record `recNo` is in 1..RecordCount(). The count is re-read only when `recNo`
+  /// lies beyond the count last read: while this object has the table open no record can
+  /// disappear (Pack needs exclusive use), so only another process's appends can be new.
+  bool HasRecord(int recNo);
 
   // --- navigation (the record buffer follows) ---
   int RecNo() const;   // 0 when the table is empty; RecordCount() + 1 at Eof
@@ -104,6 +111,9 @@ class TTzDbf {
   /// The field of record `recNo` as GetField would give it, without moving; uses the read-ahead
   /// buffer for sequential scans. Throws DbfError outside 1..RecordCount().
   QString Peek(const QString& name, int recNo);
+  /// Peek by index in Fields() (see FieldIndex), for scans that read a field of every record.
+  /// Throws DbfError for an index outside Fields().
+  QString Peek(int fieldIndex, int recNo);
   /// Size of the read-ahead buffer used by Peek (0 turns it off).
   void SetReadAhead(int bytes);
   bool IsDeleted() const;  // dBase deletion mark of the current record

@@ -40,6 +40,7 @@ struct TTzDbf::Impl {
   bool bof = true;
   QByteArray record;                                   // the buffer
   QByteArray loaded;                                   // the current record as it is on disk
+  QByteArray memoScratch;  // memo bytes that span more than one read (MemoText)
   std::vector<std::optional<QByteArray>> pendingMemo;  // per field: text set by SetMField
 
   bool Active() const { return table.IsOpen(); }
@@ -50,6 +51,7 @@ struct TTzDbf::Impl {
   /// Index of a field by name ignoring case, or -1.
   int FindField(const QString& name) const;
   int RequireField(const QString& name) const;
+  void RequireFieldIndex(int index) const;
 
   /// Record count as the file says now (header, or file size with AutoFixRecCount).
   int CountOnDisk();
@@ -61,6 +63,8 @@ struct TTzDbf::Impl {
   /// Points at the bytes of record `n` (1..recordCount), through the read-ahead buffer.
   const char* RecordBytes(int n);
   void Load(int n);
+  /// Makes `loaded` an unshared copy of `record` (a later Load then writes into it in place).
+  void KeepLoaded();
   void PositionAtEnd();
   void CheckRecNo(int n);
 

@@ -89,7 +89,7 @@ void TTzDbf::AppendRec() {
   d.WriteDateAndCount(count + 1);
   d.recordCount = count + 1;
   d.InvalidateReaders();
-  d.loaded = d.record;
+  d.KeepLoaded();
   for (auto& pending : d.pendingMemo) pending.reset();
   d.recNo = d.recordCount;
   d.eof = d.bof = false;
@@ -107,7 +107,7 @@ void TTzDbf::ReplaceRec() {
   d.StoreMemos(d.loaded.constData(), false);
   d.table.WriteAt(d.RecordOffset(d.recNo), d.record.constData(), d.record.size());
   d.InvalidateReaders();
-  d.loaded = d.record;
+  d.KeepLoaded();
   for (auto& pending : d.pendingMemo) pending.reset();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The .reg text format as the Windows registry editor exports it. docs/formats/registry.md
+// The .reg text format as the Windows registry editor exports it. docs/file-format.md
 // describes it in full; this header holds its fixed texts and numbers for reader and writer.
 
 #include <QStringView>

@@ -1,0 +1,180 @@
+#include "app/database_commands.h"
+
+#include <QFileInfo>
+
+#include "app/busy_cursor.h"
+#include "app/topic_texts.h"
+#include "kb/combined_file_create.h"
+#include "kb/tree_file.h"
+
+namespace vorlan {
+namespace {
+
+const QString kExtension = QStringLiteral(".vnb");
+
+bool SameFile(const QString& a, const QString& b) {
+  return QFileInfo(a).absoluteFilePath().compare(QFileInfo(b).absoluteFilePath(),
+                                                 Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+QString CheckDatabaseExtension(const QString& name, TPrompter& prompter) {
+  const QFileInfo info(name);
+  const QString suffix = info.suffix();
+  if (suffix.isEmpty()) return name + kExtension;
+  if (suffix.compare(QStringLiteral("vnb"), Qt::CaseInsensitive) == 0) return name;
+  const QString fixed = ChangeFileExt(name, kExtension);
+  const QMessageBox::StandardButton answer = prompter.Message(
+      QStringLiteral("Error"), InvalidExtensionQuestion(name, QLatin1Char('.') + suffix, fixed),
+      QMessageBox::Critical, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  return answer == QMessageBox::Yes ? fixed : QString();
+}
+
+TDatabaseCommands::TDatabaseCommands(Database& db, TPrompter& prompter, TRecentDatabases& recent)
+    : db_(db), prompter_(prompter), recent_(recent) {}
+
+void TDatabaseCommands::ShowError(const QString& text) {
+  prompter_.Message(QStringLiteral("Error"), text, QMessageBox::Critical, QMessageBox::Ok);
+}
+
+bool TDatabaseCommands::CloseCurrent() {
+  if (db_.CurrentDatabaseName().isEmpty()) return true;
+  TBusyCursor busy;
+  const bool saved = db_.CloseDatabase();
+  if (!saved) ShowError(db_.LastError());
+  return saved;
+}
+
+OpenResult TDatabaseCommands::SwitchTo(const QString& fileName) {
+  CloseCurrent();
+  RemindFlag = false;
+  TBusyCursor busy;
+  return db_.OpenDatabase(fileName);
+}
+
+void TDatabaseCommands::NewVorlan1Click() {
+  if (SavePendingTopic) SavePendingTopic();
+  if (!EncryptionReminder()) return;
+  const std::optional<QString> chosen =
+      prompter_.SaveFileName(QStringLiteral("New Vorlan"), SuggestNewDatabaseName(ProgramFolder));
+  if (!chosen || chosen->isEmpty()) return;
+  const QString name = CheckDatabaseExtension(*chosen, prompter_);
+  if (name.isEmpty()) return;
+  if (QFileInfo::exists(name)) {
+    if (SameFile(name, db_.CurrentDatabaseName())) {
+      ShowError(QStringLiteral("Cannot overwrite the open database:\n '") + name +
+                QStringLiteral("'"));
+      return;
+    }
+    if (prompter_.ConfirmOverwrite(name) != QMessageBox::Yes) return;
+  }
+  QString error;
+  if (CreateEmptyCombinedFile(name, &error).isEmpty()) {
+    ShowError(error.isEmpty() ? QStringLiteral("Unable to create ") + name : error);
+    return;
+  }
+  SwitchTo(name);
+}
+
+void TDatabaseCommands::OpenVorlan1Click() {
+  if (SavePendingTopic) SavePendingTopic();
+  db_.SaveTree();
+  if (!EncryptionReminder()) return;
+  const std::optional<QString> chosen = prompter_.OpenFileName(QStringLiteral("Open Vorlan"));
+  if (!chosen || chosen->isEmpty()) return;
+  const QString target = ChangeFileExt(*chosen, kExtension);
+  if (!QFileInfo::exists(target)) return;
+  SwitchTo(target);
+}
+
+void TDatabaseCommands::ReopenClick(const QString& fileName) {
+  if (!QFileInfo::exists(fileName)) {
+    recent_.RemoveItem(fileName);
+    prompter_.Message(QStringLiteral("Vorlan"),
+                      QStringLiteral("File not found:\n   '") + fileName + QStringLiteral("'"),
+                      QMessageBox::Information, QMessageBox::Ok);
+    return;
+  }
+  if (!EncryptionReminder()) return;
+  if (SavePendingTopic) SavePendingTopic();
+  CloseCurrent();
+  RemindFlag = false;
+  recent_.AddItem(fileName);
+  TBusyCursor busy;
+  db_.OpenDatabase(fileName);
+}
+
+void TDatabaseCommands::SaveVorlanAs1Click() {
+  if (!db_.IsOpen()) return;
+  if (SavePendingTopic) SavePendingTopic();
+  if (!EncryptionReminder()) return;
+  const QString current = db_.CurrentDatabaseName();
+  const std::optional<QString> chosen = prompter_.SaveFileName(
+      QStringLiteral("Save Vorlan As"), QFileInfo::exists(current) ? current : QString());
+  if (!chosen || chosen->isEmpty()) return;
+  const QString target = CheckDatabaseExtension(*chosen, prompter_);
+  if (target.isEmpty() || SameFile(target, current)) return;
+  if (QFileInfo::exists(target) && prompter_.ConfirmOverwrite(target) != QMessageBox::Yes) return;
+  db_.SaveTree();
+  bool copied = false;
+  {
+    TBusyCursor busy;
+    copied = db_.CopyDatabaseTo(target);
+  }
+  if (!copied) {
+    ShowError(db_.LastError().isEmpty() ? QStringLiteral("Unable to copy the database to ") + target
+                                        : db_.LastError());
+    return;
+  }
+  SwitchTo(target);
+}
+
+void TDatabaseCommands::Encryption1Click() {
+  if (!db_.IsOpen()) return;
+  const QString file = db_.CurrentDatabaseName();
+  const QMessageBox::StandardButtons yesNoCancel =
+      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+  db_.SaveTree();
+  if (db_.CurrentKey() == 0) {
+    if (prompter_.Message(QStringLiteral("Confirm"),
+                          QStringLiteral("Current file is not encrypted, do you want\n"
+                                         "to choose a password and encrypt it?"),
+                          QMessageBox::Question, yesNoCancel) != QMessageBox::Yes) {
+      return;
+    }
+    const std::optional<uint32_t> key = prompter_.AskNewPasswordKey(file);
+    if (!key || *key == 0) return;
+    db_.SetCurrentKey(*key);
+    TBusyCursor busy;
+    if (!db_.SaveDatabase()) ShowError(db_.LastError());
+    return;
+  }
+  if (prompter_.Message(QStringLiteral("Confirm"),
+                        QStringLiteral("Current file is encrypted, do you want\n"
+                                       "to remove the password and encryption?"),
+                        QMessageBox::Question, yesNoCancel) != QMessageBox::Yes) {
+    return;
+  }
+  if (!prompter_.ProveRemovePassword(file, db_.CurrentKey())) return;
+  db_.SetCurrentKey(0);
+  {
+    TBusyCursor busy;
+    if (!db_.SaveDatabase()) ShowError(db_.LastError());
+  }
+  RemindFlag = prompter_.Message(QStringLiteral("Confirm"),
+                                 QStringLiteral("Do you want to be reminded to encrypt this\n"
+                                                "file when you close it?"),
+                                 QMessageBox::Question,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool TDatabaseCommands::EncryptionReminder() {
+  if (!RemindFlag) return true;
+  RemindFlag = false;
+  prompter_.Message(QStringLiteral("Reminder"), QStringLiteral("This file was encrypted."),
+                    QMessageBox::Information, QMessageBox::Ok);
+  return false;
+}
+
+}  // namespace vorlan

@@ -1,0 +1,62 @@
+// The program's entry: one running copy per user and executable name, the working folder, the
+// main window and the first database.
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "app/vorlan_editor.h"
+#include "kb/working_folder.h"
+#include "settings/breggy.h"
+
+#ifdef VORLAN_HAVE_INSTANCE
+#include "platform/instance/single_instance.h"
+#endif
+
+namespace {
+
+const QString kRecentDatabasesKey =
+    QStringLiteral("Software\\Greyhollow\\Vorlan\\MRU\\Vorlan Files");
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Vorlan"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Vorlan"));
+
+#ifdef VORLAN_HAVE_INSTANCE
+  vorlan::TSingleInstance instance;
+  if (instance.TryHandOver()) return 0;
+#endif
+
+  try {
+    vorlan::MigrateOldSettings();
+  } catch (const std::exception&) {
+    // old settings that cannot be read are left where they are
+  }
+
+  QString error;
+  const QString workingFolder = vorlan::GetWorkingFolder(&error);
+  if (workingFolder.isEmpty()) {
+    QMessageBox::critical(
+        nullptr, QStringLiteral("Vorlan"),
+        QStringLiteral("Unable to create temporary folder.\nApplication aborted."));
+    return 1;
+  }
+  vorlan::CleanWorkingFolder(workingFolder);
+
+  vorlan::TVorlan_Editor window(workingFolder, nullptr, kRecentDatabasesKey);
+#ifdef VORLAN_HAVE_INSTANCE
+  QObject::connect(&instance, &vorlan::TSingleInstance::RestoreRequested, &window, [&window] {
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+  });
+#endif
+  window.show();
+  QStringList arguments = QApplication::arguments();
+  arguments.removeFirst();
+  window.OpenFirstDatabase(arguments);
+  return app.exec();
+}

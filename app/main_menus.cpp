@@ -1,0 +1,225 @@
+#include "app/main_menus.h"
+
+#include <QActionGroup>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStyle>
+
+#include "platform/treeview/node_images.h"
+
+namespace vorlan {
+namespace {
+
+/// A menu item that is shown but does nothing yet.
+QAction* Later(QMenu* menu, const QString& caption, const QKeySequence& key = {}) {
+  QAction* action = menu->addAction(caption);
+  if (!key.isEmpty()) action->setShortcut(key);
+  action->setEnabled(false);
+  return action;
+}
+
+QAction* Item(QMenu* menu, const QString& caption, const QKeySequence& key = {}) {
+  QAction* action = menu->addAction(caption);
+  if (!key.isEmpty()) action->setShortcut(key);
+  return action;
+}
+
+QAction* Button(QToolBar* bar, const QString& hint, const QIcon& icon) {
+  QAction* action = bar->addAction(icon, hint);
+  action->setToolTip(hint);
+  action->setStatusTip(QString());
+  return action;
+}
+
+void BuildVorlanMenu(QMenuBar* bar, TMainMenus& m) {
+  m.VorlanMenu = bar->addMenu(QStringLiteral("&Vorlan"));
+  m.NewVorlan1 = Item(m.VorlanMenu, QStringLiteral("&New Vorlan"));
+  m.OpenVorlan1 = Item(m.VorlanMenu, QStringLiteral("&Open Vorlan"));
+  m.SaveVorlan1 = Item(m.VorlanMenu, QStringLiteral("&Save Vorlan"));
+  m.SaveVorlan1->setVisible(false);
+  m.SaveVorlanAs1 = Item(m.VorlanMenu, QStringLiteral("Save Vorlan &As"));
+  m.BackupVorlan1 = Later(m.VorlanMenu, QStringLiteral("&Backup Vorlan"));
+  m.VorlanMenu->addSeparator();
+  m.UndeleteTopics1 = Later(m.VorlanMenu, QStringLiteral("&Undelete Topics..."));
+  m.PackDatabase1 = Later(m.VorlanMenu, QStringLiteral("&Pack Database..."));
+  m.VorlanMenu->addSeparator();
+  m.Encryption1 = Item(m.VorlanMenu, QStringLiteral("&Encryption..."));
+  m.VorlanMenu->addSeparator();
+  m.ReopenMenu = m.VorlanMenu->addMenu(QStringLiteral("Reopen"));
+  m.VorlanMenu->addSeparator();
+  m.Exit1 = Item(m.VorlanMenu, QStringLiteral("E&xit"));
+}
+
+void BuildTopicMenu(QMenuBar* bar, TMainMenus& m) {
+  m.TopicMenu = bar->addMenu(QStringLiteral("&Topic"));
+  m.NewTopic2 = Item(m.TopicMenu, QStringLiteral("&New"), Qt::Key_F5);
+  m.SaveTopic1 = Item(m.TopicMenu, QStringLiteral("&Save"), Qt::Key_F6);
+  m.SaveNew2 = Item(m.TopicMenu, QStringLiteral("Save && Ne&w"), Qt::Key_F7);
+  m.SaveTopicAs1 = Item(m.TopicMenu, QStringLiteral("Save &As"), Qt::Key_F8);
+  m.Delete2 = Item(m.TopicMenu, QStringLiteral("&Delete"));
+  m.TopicMenu->addSeparator();
+  m.FindTopic1 =
+      Later(m.TopicMenu, QStringLiteral("&Find"), QKeySequence(QStringLiteral("Ctrl+Shift+F")));
+  m.FindNextTopic1 = Later(m.TopicMenu, QStringLiteral("Find Ne&xt"), Qt::Key_F4);
+  m.FindAllTopics1 =
+      Later(m.TopicMenu, QStringLiteral("F&ind All"), QKeySequence(QStringLiteral("Ctrl+F4")));
+  m.TopicMenu->addSeparator();
+  m.PrintTopic1 = Later(m.TopicMenu, QStringLiteral("&Print..."));
+  m.TopicMenu->addSeparator();
+  m.ExportTopics1 = Later(m.TopicMenu, QStringLiteral("&Export Topics..."));
+  m.ImportTopics1 = Later(m.TopicMenu, QStringLiteral("I&mport Topics..."));
+}
+
+void BuildEditMenu(QMenuBar* bar, TMainMenus& m) {
+  m.EditMenu = bar->addMenu(QStringLiteral("&Edit"));
+  QMenu* e = m.EditMenu;
+  m.Undo1 = Item(e, QStringLiteral("&Undo"), QKeySequence(QStringLiteral("Ctrl+Z")));
+  m.Redo1 = Item(e, QStringLiteral("&Redo"), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+  e->addSeparator();
+  m.Cut1 = Item(e, QStringLiteral("C&ut"), QKeySequence(QStringLiteral("Ctrl+X")));
+  m.Copy1 = Item(e, QStringLiteral("&Copy"), QKeySequence(QStringLiteral("Ctrl+C")));
+  m.Paste1 = Item(e, QStringLiteral("&Paste"), QKeySequence(QStringLiteral("Ctrl+V")));
+  m.SelectAll1 = Item(e, QStringLiteral("&Select All"), QKeySequence(QStringLiteral("Ctrl+A")));
+  e->addSeparator();
+  Later(e, QStringLiteral("&Lowercase"), QKeySequence(QStringLiteral("Ctrl+L")));
+  Later(e, QStringLiteral("Upperc&ase"), QKeySequence(QStringLiteral("Ctrl+U")));
+  Later(e, QStringLiteral("Comment &Block"), QKeySequence(QStringLiteral("Ctrl+Shift+[")));
+  Later(e, QStringLiteral("Insert Lin&ks..."));
+  QMenu* breaks = e->addMenu(QStringLiteral("Li&ne Breaks"));
+  Later(breaks, QStringLiteral("Repeat &Last"), QKeySequence(QStringLiteral("Ctrl+F9")));
+  Later(breaks, QStringLiteral("&Insert..."));
+  Later(breaks, QStringLiteral("&Remove"));
+  Later(e, QStringLiteral("Paste &Topics..."));
+  Later(e, QStringLiteral("&Word Wrap"));
+  // Shortcuts of the text views themselves serve these while the views have the focus.
+  for (QAction* a : {m.Undo1, m.Redo1, m.Cut1, m.Copy1, m.Paste1, m.SelectAll1}) {
+    a->setShortcutContext(Qt::WidgetShortcut);
+  }
+}
+
+void BuildOtherMenus(QMenuBar* bar, TMainMenus& m) {
+  m.SearchMenu = bar->addMenu(QStringLiteral("&Search"));
+  Later(m.SearchMenu, QStringLiteral("&Find"), QKeySequence(QStringLiteral("Ctrl+F")));
+  Later(m.SearchMenu, QStringLiteral("Find &Next"), Qt::Key_F3);
+  Later(m.SearchMenu, QStringLiteral("&Replace"), QKeySequence(QStringLiteral("Ctrl+R")));
+  m.SearchMenu->addSeparator();
+  Later(m.SearchMenu, QStringLiteral("&Bookmark..."));
+  QMenu* clear = m.SearchMenu->addMenu(QStringLiteral("&Clear Bookmarks"));
+  Later(clear, QStringLiteral("&All Bookmarks"));
+  Later(clear, QStringLiteral("Current &Line"));
+  Later(m.SearchMenu, QStringLiteral("Goto &Line..."));
+
+  m.FileMenu = bar->addMenu(QStringLiteral("&File"));
+  for (const char* caption :
+       {"&New File", "&Open File", "&Save File", "Save File &As", "&Close File", "&Print..."}) {
+    Later(m.FileMenu, QString::fromLatin1(caption));
+  }
+  m.FileMenu->addMenu(QStringLiteral("Reopen"))->setEnabled(false);
+
+  m.UserToolsMenu = bar->addMenu(QStringLiteral("&User Tools"));
+  Later(m.UserToolsMenu, QStringLiteral("&Configure"));
+
+  m.OptionsMenu = bar->addMenu(QStringLiteral("&Options"));
+  for (const char* caption : {"&Code Templates...", "&Editor Options...", "File &Associations...",
+                              "&Syntax...", "Synta&x Folder...", "&Backup Prompt...", "&Font..."}) {
+    Later(m.OptionsMenu, QString::fromLatin1(caption));
+  }
+  m.NewTopicSyntaxMenu = m.OptionsMenu->addMenu(QStringLiteral("&New Topic Syntax"));
+  m.NewTopicSyntaxGroup = new QActionGroup(m.NewTopicSyntaxMenu);
+  m.TreeToolTips1 = Item(m.OptionsMenu, QStringLiteral("&Tree ToolTips"));
+  m.TreeToolTips1->setCheckable(true);
+
+  m.HelpMenu = bar->addMenu(QStringLiteral("&Help"));
+  m.About1 = Item(m.HelpMenu, QStringLiteral("&About"));
+  m.Help1 = Later(m.HelpMenu, QStringLiteral("&Help"), Qt::Key_F1);
+}
+
+void BuildToolBar(QMainWindow* window, TMainMenus& m) {
+  m.ToolBar1 = window->addToolBar(QStringLiteral("ToolBar1"));
+  m.ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  m.ToolBar1->setMovable(false);
+  m.ToolBar1->setIconSize(QSize(24, 24));
+  QStyle* s = window->style();
+  m.SaveVorlanBtn = Button(m.ToolBar1, QStringLiteral("Save Vorlan"),
+                           s->standardIcon(QStyle::SP_DialogSaveButton));
+  m.SaveVorlanBtn->setVisible(false);
+  m.OpenVorlanBtn = Button(m.ToolBar1, QStringLiteral("Open Vorlan"),
+                           s->standardIcon(QStyle::SP_DialogOpenButton));
+  m.ToolBar1->addSeparator();
+  m.NewFolderBtn = Button(m.ToolBar1, QStringLiteral("New Folder"), QIcon(NodePixmap(1)));
+  m.NewTopicBtn = Button(m.ToolBar1, QStringLiteral("New Topic"), QIcon(NodePixmap(2)));
+  m.SaveTopicBtn = Button(m.ToolBar1, QStringLiteral("Save Topic"),
+                          s->standardIcon(QStyle::SP_DialogSaveButton));
+  m.SaveAndNewTopicBtn = Button(m.ToolBar1, QStringLiteral("Save & New Topic"),
+                                s->standardIcon(QStyle::SP_FileDialogNewFolder));
+  m.CancelBtn =
+      Button(m.ToolBar1, QStringLiteral("Cancel"), s->standardIcon(QStyle::SP_DialogCancelButton));
+  m.DeleteBtn = Button(m.ToolBar1, QStringLiteral("Delete"), s->standardIcon(QStyle::SP_TrashIcon));
+  m.ToolBar1->addSeparator();
+  m.FindBtn = Button(m.ToolBar1, QStringLiteral("Find"),
+                     s->standardIcon(QStyle::SP_FileDialogContentsView));
+  m.FindBtn->setEnabled(false);
+  m.ToolBar1->addSeparator();
+  m.BackBtn = Button(m.ToolBar1, QStringLiteral("Back"), s->standardIcon(QStyle::SP_ArrowBack));
+  m.TopicHistoryBtn = Button(m.ToolBar1, QStringLiteral("Topic History"),
+                             s->standardIcon(QStyle::SP_FileDialogDetailedView));
+  m.FwdBtn =
+      Button(m.ToolBar1, QStringLiteral("Forward"), s->standardIcon(QStyle::SP_ArrowForward));
+  m.ToolBar1->addSeparator();
+  m.FileNewBtn =
+      Button(m.ToolBar1, QStringLiteral("New File"), s->standardIcon(QStyle::SP_FileIcon));
+  m.FileOpenBtn =
+      Button(m.ToolBar1, QStringLiteral("Open File"), s->standardIcon(QStyle::SP_DirOpenIcon));
+  m.FileSaveBtn =
+      Button(m.ToolBar1, QStringLiteral("Save File"), s->standardIcon(QStyle::SP_DriveFDIcon));
+  for (QAction* a :
+       {m.BackBtn, m.TopicHistoryBtn, m.FwdBtn, m.FileNewBtn, m.FileOpenBtn, m.FileSaveBtn}) {
+    a->setEnabled(false);
+  }
+}
+
+void BuildPopups(QMainWindow* window, TMainMenus& m) {
+  m.PopupMenu1 = new QMenu(window);
+  m.NewFolder1 = m.PopupMenu1->addAction(QStringLiteral("New Folder"));
+  m.NewTopic1 = m.PopupMenu1->addAction(QStringLiteral("New Topic"));
+  m.PopupMenu1->addSeparator();
+  m.CopyAsLink1 = m.PopupMenu1->addAction(QStringLiteral("Copy As Link"));
+  m.CopyAsLink1->setEnabled(false);
+  m.Delete1 = m.PopupMenu1->addAction(QStringLiteral("Delete"));
+  m.PopupMenu1->addSeparator();
+  m.ExpandBranch1 = m.PopupMenu1->addAction(QStringLiteral("Expand Branch"));
+  m.CollapseBranch1 = m.PopupMenu1->addAction(QStringLiteral("Collapse Branch"));
+
+  m.PopupMenu2 = new QMenu(window);
+  m.PopupMenu2->addAction(QStringLiteral("Close Page"))->setVisible(false);
+  m.PopupMenu2->addSeparator();
+  m.Save1 = m.PopupMenu2->addAction(QStringLiteral("Save"));
+  m.SaveNew1 = m.PopupMenu2->addAction(QStringLiteral("Save && New"));
+  m.PopupMenu2->addSeparator();
+  for (const char* caption : {"Cut", "Copy", "Paste", "Select All"}) {
+    m.PopupMenu2->addAction(QString::fromLatin1(caption))->setEnabled(false);
+  }
+  m.PopupMenu2->addSeparator();
+  for (const char* caption :
+       {"Comment Block", "Insert Links...", "Line Breaks", "Paste Topics..."}) {
+    m.PopupMenu2->addAction(QString::fromLatin1(caption))->setEnabled(false);
+  }
+  m.PopupMenu2->addSeparator();
+  m.PopupMenu2->addAction(QStringLiteral("Bookmark..."))->setEnabled(false);
+  m.PopupMenu2->addAction(QStringLiteral("Goto Line..."))->setEnabled(false);
+}
+
+}  // namespace
+
+TMainMenus BuildMainMenus(QMainWindow* window) {
+  TMainMenus m;
+  BuildVorlanMenu(window->menuBar(), m);
+  BuildTopicMenu(window->menuBar(), m);
+  BuildEditMenu(window->menuBar(), m);
+  BuildOtherMenus(window->menuBar(), m);
+  BuildToolBar(window, m);
+  BuildPopups(window, m);
+  return m;
+}
+
+}  // namespace vorlan

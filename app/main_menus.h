@@ -1,0 +1,97 @@
+#pragma once
+
+// The main window's commands: menu bar, toolbar, the tree's pop-up menu and the editor's
+// context menu, with their captions, hints and shortcuts. Commands of features that are not
+// built yet exist here disabled, so the window is complete to the eye.
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+class QMainWindow;
+
+namespace vorlan {
+
+struct TMainMenus {
+  // "&Vorlan"
+  QMenu* VorlanMenu = nullptr;
+  QAction* NewVorlan1 = nullptr;
+  QAction* OpenVorlan1 = nullptr;
+  QAction* SaveVorlan1 = nullptr;  // exists, never shown
+  QAction* SaveVorlanAs1 = nullptr;
+  QAction* BackupVorlan1 = nullptr;
+  QAction* UndeleteTopics1 = nullptr;
+  QAction* PackDatabase1 = nullptr;
+  QAction* Encryption1 = nullptr;
+  QMenu* ReopenMenu = nullptr;
+  QAction* Exit1 = nullptr;
+  // "&Topic"
+  QMenu* TopicMenu = nullptr;
+  QAction* NewTopic2 = nullptr;
+  QAction* SaveTopic1 = nullptr;
+  QAction* SaveNew2 = nullptr;
+  QAction* SaveTopicAs1 = nullptr;
+  QAction* Delete2 = nullptr;
+  QAction* FindTopic1 = nullptr;
+  QAction* FindNextTopic1 = nullptr;
+  QAction* FindAllTopics1 = nullptr;
+  QAction* PrintTopic1 = nullptr;
+  QAction* ExportTopics1 = nullptr;
+  QAction* ImportTopics1 = nullptr;
+  // "&Edit", "&Search", "&File", "&User Tools", "&Options", "&Help"
+  QMenu* EditMenu = nullptr;
+  QAction* Undo1 = nullptr;
+  QAction* Redo1 = nullptr;
+  QAction* Cut1 = nullptr;
+  QAction* Copy1 = nullptr;
+  QAction* Paste1 = nullptr;
+  QAction* SelectAll1 = nullptr;
+  QMenu* SearchMenu = nullptr;
+  QMenu* FileMenu = nullptr;
+  QMenu* UserToolsMenu = nullptr;
+  QMenu* OptionsMenu = nullptr;
+  QMenu* NewTopicSyntaxMenu = nullptr;
+  QActionGroup* NewTopicSyntaxGroup = nullptr;
+  QAction* TreeToolTips1 = nullptr;
+  QMenu* HelpMenu = nullptr;
+  QAction* About1 = nullptr;
+  QAction* Help1 = nullptr;
+
+  // Toolbar
+  QToolBar* ToolBar1 = nullptr;
+  QAction* SaveVorlanBtn = nullptr;
+  QAction* OpenVorlanBtn = nullptr;
+  QAction* NewFolderBtn = nullptr;
+  QAction* NewTopicBtn = nullptr;
+  QAction* SaveTopicBtn = nullptr;
+  QAction* SaveAndNewTopicBtn = nullptr;
+  QAction* CancelBtn = nullptr;
+  QAction* DeleteBtn = nullptr;
+  QAction* FindBtn = nullptr;
+  QAction* BackBtn = nullptr;
+  QAction* TopicHistoryBtn = nullptr;
+  QAction* FwdBtn = nullptr;
+  QAction* FileNewBtn = nullptr;
+  QAction* FileOpenBtn = nullptr;
+  QAction* FileSaveBtn = nullptr;
+
+  // Tree pop-up (`PopupMenu1`)
+  QMenu* PopupMenu1 = nullptr;
+  QAction* NewFolder1 = nullptr;
+  QAction* NewTopic1 = nullptr;
+  QAction* CopyAsLink1 = nullptr;
+  QAction* Delete1 = nullptr;
+  QAction* ExpandBranch1 = nullptr;
+  QAction* CollapseBranch1 = nullptr;
+
+  // Editor context menu (`PopupMenu2`)
+  QMenu* PopupMenu2 = nullptr;
+  QAction* Save1 = nullptr;
+  QAction* SaveNew1 = nullptr;
+};
+
+/// Builds every menu, the toolbar and the two pop-up menus of `window`.
+TMainMenus BuildMainMenus(QMainWindow* window);
+
+}  // namespace vorlan

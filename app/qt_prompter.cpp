@@ -1,0 +1,101 @@
+#include "app/qt_prompter.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QPushButton>
+
+#include "components/dlg_confirm_del.h"
+#include "components/dlg_encrypt.h"
+#include "components/modal_result.h"
+#include "kb/combined_file.h"
+
+namespace vorlan {
+namespace {
+
+const QString kFilter = QStringLiteral("Vorlan Files (*.vnb)");
+
+}  // namespace
+
+QMessageBox::StandardButton TQtPrompter::Message(const QString& caption, const QString& text,
+                                                 QMessageBox::Icon icon,
+                                                 QMessageBox::StandardButtons buttons) {
+  QMessageBox box(icon, caption, text, buttons, owner_);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+std::optional<QString> TQtPrompter::InputText(const QString& caption, const QString& prompt,
+                                              const QString& defaultText) {
+  bool ok = false;
+  const QString text =
+      QInputDialog::getText(owner_, caption, prompt, QLineEdit::Normal, defaultText, &ok);
+  if (!ok) return std::nullopt;
+  return text;
+}
+
+TDeleteAnswer TQtPrompter::ConfirmDelete(const QString& text) {
+  TdlgConfirmDel dlg(owner_);
+  dlg.SetMessageText(text);
+  switch (dlg.exec()) {
+    case mrYes:
+      return TDeleteAnswer::kYes;
+    case mrYesToAll:
+      return TDeleteAnswer::kYesToAll;
+    case mrNo:
+      return TDeleteAnswer::kNo;
+    default:
+      return TDeleteAnswer::kCancel;
+  }
+}
+
+std::optional<QString> TQtPrompter::AskPassword(const QString& combinedFile) {
+  uint32_t key = 0;
+  if (!PeekCombinedFile(combinedFile, key) || key == 0) return std::nullopt;
+  Tdlg_Encrypt dlg(owner_);
+  dlg.setWindowTitle(QStringLiteral("Password"));
+  dlg.SetFileName(combinedFile);
+  dlg.SetExpectedKey(key);
+  dlg.ShowPanel(Tdlg_Encrypt::TPanel::EncryptFile);
+  if (dlg.exec() != mrOk) return std::nullopt;
+  return dlg.EncryptEdit->text();
+}
+
+std::optional<uint32_t> TQtPrompter::AskNewPasswordKey(const QString& combinedFile) {
+  Tdlg_Encrypt dlg(owner_);
+  dlg.setWindowTitle(QStringLiteral("Set Password"));
+  dlg.SetFileName(combinedFile);
+  dlg.ShowPanel(Tdlg_Encrypt::TPanel::ChangePassword);
+  if (dlg.exec() != mrOk || dlg.EnteredKey() == 0) return std::nullopt;
+  return dlg.EnteredKey();
+}
+
+bool TQtPrompter::ProveRemovePassword(const QString& combinedFile, uint32_t key) {
+  Tdlg_Encrypt dlg(owner_);
+  dlg.setWindowTitle(QStringLiteral("Remove Encryption"));
+  dlg.SetFileName(combinedFile);
+  dlg.SetExpectedKey(key);
+  dlg.ShowPanel(Tdlg_Encrypt::TPanel::DecryptFile);
+  return dlg.exec() == mrOk;
+}
+
+std::optional<QString> TQtPrompter::OpenFileName(const QString& caption) {
+  const QString name = QFileDialog::getOpenFileName(owner_, caption, QString(), kFilter);
+  if (name.isEmpty()) return std::nullopt;
+  return name;
+}
+
+std::optional<QString> TQtPrompter::SaveFileName(const QString& caption, const QString& suggested) {
+  const QString name = QFileDialog::getSaveFileName(owner_, caption, suggested, kFilter, nullptr,
+                                                    QFileDialog::DontConfirmOverwrite);
+  if (name.isEmpty()) return std::nullopt;
+  return name;
+}
+
+QMessageBox::StandardButton TQtPrompter::ConfirmOverwrite(const QString& target) {
+  return Message(QStringLiteral("Confirm"),
+                 QStringLiteral("The file\n   '") + target +
+                     QStringLiteral("'\nalready exists. Overwrite it?"),
+                 QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
+}  // namespace vorlan

@@ -1,0 +1,35 @@
+#pragma once
+
+// The prompter of the running program: message boxes, input boxes and file dialogs owned by and
+// centred on the main window; the delete confirmation TdlgConfirmDel and the password dialog
+// Tdlg_Encrypt of the components.
+
+#include <QWidget>
+
+#include "app/prompter.h"
+
+namespace vorlan {
+
+class TQtPrompter : public TPrompter {
+ public:
+  /// `owner` (the main window) must outlive the prompter.
+  explicit TQtPrompter(QWidget* owner) : owner_(owner) {}
+
+  QMessageBox::StandardButton Message(const QString& caption, const QString& text,
+                                      QMessageBox::Icon icon,
+                                      QMessageBox::StandardButtons buttons) override;
+  std::optional<QString> InputText(const QString& caption, const QString& prompt,
+                                   const QString& defaultText) override;
+  TDeleteAnswer ConfirmDelete(const QString& text) override;
+  std::optional<QString> AskPassword(const QString& combinedFile) override;
+  std::optional<uint32_t> AskNewPasswordKey(const QString& combinedFile) override;
+  bool ProveRemovePassword(const QString& combinedFile, uint32_t key) override;
+  std::optional<QString> OpenFileName(const QString& caption) override;
+  std::optional<QString> SaveFileName(const QString& caption, const QString& suggested) override;
+  QMessageBox::StandardButton ConfirmOverwrite(const QString& target) override;
+
+ private:
+  QWidget* owner_;
+};
+
+}  // namespace vorlan

@@ -1,0 +1,179 @@
+#include "app/topic_page.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "app/keyword_completion.h"
+#include "app/topic_texts.h"
+
+namespace vorlan {
+
+TKeywordsBox::TKeywordsBox(QWidget* parent) : QComboBox(parent) {
+  setEditable(true);
+  setInsertPolicy(QComboBox::NoInsert);
+  setCompleter(nullptr);  // the box completes by its own rule
+  lineEdit()->setMaxLength(254);
+  lineEdit()->installEventFilter(this);
+}
+
+QStringList TKeywordsBox::Items() const {
+  QStringList items;
+  for (int i = 0; i < count(); ++i) items << itemText(i);
+  return items;
+}
+
+void TKeywordsBox::AddKeyword(const QString& text) {
+  if (text.isEmpty() || findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive) >= 0) return;
+  const QString edit = currentText();
+  QStringList items = Items();
+  items << text;
+  items.sort(Qt::CaseInsensitive);
+  SetKeywords(items);
+  setEditText(edit);
+}
+
+void TKeywordsBox::SetKeywords(const QStringList& items) {
+  const QSignalBlocker block(this);
+  const QString edit = currentText();
+  clear();
+  addItems(items);
+  setCurrentIndex(-1);
+  setEditText(edit);
+}
+
+bool TKeywordsBox::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != lineEdit()) return QComboBox::eventFilter(watched, event);
+  QLineEdit* edit = lineEdit();
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && edit->hasSelectedText()) {
+      edit->deselect();
+      edit->end(false);
+      return true;  // consumed
+    }
+    if (key->key() == Qt::Key_Escape) {
+      emit EscapePressed();
+      return true;
+    }
+    const QString typed = key->text();
+    if (!typed.isEmpty() && typed.at(0).unicode() >= 32 && !edit->text().isEmpty() && count() > 0) {
+      const int typedLength =
+          edit->hasSelectedText() ? edit->selectionStart() : edit->text().size();
+      const int found = FindKeywordWithSpace(edit->text().left(typedLength), Items());
+      if (found >= 0) {
+        setCurrentIndex(found);
+        edit->setSelection(typedLength, edit->text().size() - typedLength);
+      }
+    }
+  } else if (event->type() == QEvent::KeyRelease) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    static const int kNoCompletion[] = {Qt::Key_Backspace, Qt::Key_Shift,  Qt::Key_End,
+                                        Qt::Key_Home,      Qt::Key_Left,   Qt::Key_Up,
+                                        Qt::Key_Insert,    Qt::Key_Escape, Qt::Key_Delete};
+    for (int k : kNoCompletion) {
+      if (key->key() == k) return false;
+    }
+    if (key->text().isEmpty()) return false;
+    const QString text =
+        edit->hasSelectedText() ? edit->text().left(edit->selectionStart()) : edit->text();
+    int selectFrom = 0;
+    const QString completed = CompleteKeyword(text, Items(), &selectFrom);
+    if (!completed.isEmpty() && completed != edit->text()) {
+      edit->setText(completed);
+      edit->setSelection(selectFrom, completed.size() - selectFrom);
+    }
+  }
+  return false;
+}
+
+TTopicPage::TTopicPage(QWidget* parent) : QWidget(parent) {
+  TopicInfoPnl = new QWidget(this);
+  TopicNameL = new QLabel(QStringLiteral("Topic Name"), TopicInfoPnl);
+  KeywordsL = new QLabel(QStringLiteral("Keywords"), TopicInfoPnl);
+  TopicE = new QLineEdit(TopicInfoPnl);
+  TopicE->setObjectName(QStringLiteral("TopicE"));
+  TopicE->setMaxLength(kMaxNameLength);
+  KeyWordsCBox = new TKeywordsBox(TopicInfoPnl);
+  KeyWordsCBox->setObjectName(QStringLiteral("KeyWordsCBox"));
+  SyntaxCBox = new QComboBox(TopicInfoPnl);
+  SyntaxCBox->setObjectName(QStringLiteral("SyntaxCBox"));
+  SyntaxCBox->setMaxVisibleItems(10);
+  SyntaxCBox->setStatusTip(QStringLiteral("Select syntax for topic editor"));
+  SyntaxCBox->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("DELPI FILE TYPE")));
+
+  auto* grid = new QGridLayout(TopicInfoPnl);
+  grid->setContentsMargins(8, 2, 2, 2);
+  grid->addWidget(TopicNameL, 0, 0);
+  grid->addWidget(TopicE, 0, 1, 1, 2);
+  grid->addWidget(KeywordsL, 1, 0);
+  grid->addWidget(KeyWordsCBox, 1, 1);
+  grid->addWidget(SyntaxCBox, 1, 2);
+  grid->setColumnStretch(1, 3);  // keywords three quarters, syntax the rest
+  grid->setColumnStretch(2, 1);
+
+  TopicMemoSource = new TMemoSource(this);
+  DCMemo1 = new TDCMemo(this);
+  DCMemo1->setObjectName(QStringLiteral("DCMemo1"));
+  TopicMemo = new TDCMemo(this);
+  TopicMemo->setObjectName(QStringLiteral("TopicMemo"));
+  DCMemo1->SetMemoSource(TopicMemoSource);
+  TopicMemo->SetMemoSource(TopicMemoSource);
+
+  TopicSplitter = new QSplitter(Qt::Vertical, this);
+  auto* upper = new QWidget(TopicSplitter);
+  auto* upperLayout = new QVBoxLayout(upper);
+  upperLayout->setContentsMargins(0, 0, 0, 0);
+  upperLayout->setSpacing(0);
+  upperLayout->addWidget(TopicInfoPnl);
+  upperLayout->addWidget(DCMemo1, 1);
+  TopicSplitter->addWidget(upper);
+  TopicSplitter->addWidget(TopicMemo);
+  TopicSplitter->setCollapsible(0, false);
+  TopicSplitter->setStretchFactor(1, 1);
+  TopicSplitter->setSizes({TopicInfoPnl->sizeHint().height(), 400});
+  DCMemo1->hide();  // the second view starts collapsed
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(TopicSplitter);
+
+  TopicE->installEventFilter(this);
+  TopicMemo->installEventFilter(this);
+  connect(KeyWordsCBox, &TKeywordsBox::EscapePressed, this, &TTopicPage::EscapePressed);
+  connect(TopicE, &QLineEdit::editingFinished, this, [this] {
+    const QString tidy = TidyNameField(TopicE->text());
+    if (tidy != TopicE->text()) TopicE->setText(tidy);
+  });
+}
+
+QStringList TTopicPage::TextLines() const {
+  QString text = TopicMemoSource->Text();
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (text.isEmpty()) return {};
+  return text.split(QLatin1Char('\n'));
+}
+
+void TTopicPage::SetTextLines(const QStringList& lines) {
+  TopicMemoSource->SetText(lines.join(QLatin1Char('\n')));
+  TopicMemoSource->SetModified(false);
+}
+
+void TTopicPage::SetEditingEnabled(bool enabled) {
+  for (QWidget* w : std::initializer_list<QWidget*>{TopicMemo, DCMemo1, TopicE, KeyWordsCBox,
+                                                    SyntaxCBox, TopicNameL, KeywordsL}) {
+    w->setEnabled(enabled);
+  }
+}
+
+bool TTopicPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    emit EscapePressed();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace vorlan

@@ -1,0 +1,67 @@
+#pragma once
+
+// The widgets of the Topic page: the information panel (name, keywords, syntax) above two
+// views of one topic text. Only layout and key handling live here; the workflow that loads
+// and saves topics is TTopicWorkflow.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QWidget>
+
+#include "platform/memo/dc_memo.h"
+#include "platform/memo/memo_source.h"
+
+namespace vorlan {
+
+/// The keywords box: an editable, sorted list that completes typed text from its items.
+class TKeywordsBox : public QComboBox {
+  Q_OBJECT
+
+ public:
+  explicit TKeywordsBox(QWidget* parent = nullptr);
+  QStringList Items() const;
+  /// Adds `text` as an item (sorted) unless it is empty or already one.
+  void AddKeyword(const QString& text);
+  void SetKeywords(const QStringList& items);
+
+ signals:
+  void EscapePressed();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+class TTopicPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TTopicPage(QWidget* parent = nullptr);
+
+  QWidget* TopicInfoPnl;
+  QLabel* TopicNameL;
+  QLabel* KeywordsL;
+  QLineEdit* TopicE;
+  TKeywordsBox* KeyWordsCBox;
+  QComboBox* SyntaxCBox;
+  QSplitter* TopicSplitter;
+  TMemoSource* TopicMemoSource;
+  TDCMemo* DCMemo1;
+  TDCMemo* TopicMemo;
+
+  /// The topic's text as lines, and setting it (not modified afterwards).
+  QStringList TextLines() const;
+  void SetTextLines(const QStringList& lines);
+  /// Enables or disables the views and the information fields with their labels.
+  void SetEditingEnabled(bool enabled);
+
+ signals:
+  /// Escape in the name field, the keywords box or the main topic view.
+  void EscapePressed();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace vorlan

@@ -1,0 +1,310 @@
+#include "app/vorlan_editor.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/qt_prompter.h"
+#include "app/silent_abort.h"
+#include "components/vorlan_about.h"
+#include "kb/tree_order.h"
+#include "settings/breggy.h"
+
+namespace vorlan {
+
+void TVorlan_Editor::Run(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const EAbort&) {
+    // cancelled by the user: nothing more to do
+  } catch (const std::exception& e) {
+    ShowError(QStringLiteral("Error"), QString::fromUtf8(e.what()));
+  }
+}
+
+TVorlan_Editor::TVorlan_Editor(const QString& workingFolder, TPrompter* prompter,
+                               const QString& recentKey, QWidget* parent)
+    : QMainWindow(parent),
+      ownedPrompter_(prompter == nullptr ? std::make_unique<TQtPrompter>(this) : nullptr),
+      prompter_(prompter == nullptr ? ownedPrompter_.get() : prompter),
+      db_(std::make_unique<Database>(workingFolder, this)),
+      model_(std::make_unique<TreeItemModel>(db_->KnowledgeTree())),
+      recent_(recentKey),
+      catalogue_([] { return ReadSchemesPath(); }) {
+  setWindowTitle(QStringLiteral("Vorlan"));
+  Menus = BuildMainMenus(this);
+  BuildLayout();
+  workflow_ = std::make_unique<TTopicWorkflow>(*db_, *DCTree, *TopicSheet, *prompter_);
+  treeCommands_ = std::make_unique<TTreeCommands>(*db_, *DCTree, *prompter_);
+  dbCommands_ = std::make_unique<TDatabaseCommands>(*db_, *prompter_, recent_);
+  dbCommands_->ProgramFolder = QCoreApplication::applicationDirPath();
+  WireCommands();
+  WireTree();
+  WireTopicPage();
+
+  catalogue_.SetHost(this);
+  Run([this] { catalogue_.RescanSchemes(); });
+  recent_.Load();
+  Run([this] { workflow_->NewTopicSyntax = ReadNewTopicSyntax(); });
+  for (QAction* a : Menus.NewTopicSyntaxGroup->actions()) {
+    if (a->text().compare(workflow_->NewTopicSyntax, Qt::CaseInsensitive) == 0) {
+      a->setChecked(true);
+      break;
+    }
+  }
+  bool tips = true;
+  Run([&tips] { tips = ReadUseToolTips(); });
+  Menus.TreeToolTips1->setChecked(tips);
+  model_->SetToolTips(tips);
+  TopicSheet->SyntaxCBox->setCurrentIndex(TopicSheet->SyntaxCBox->count() > 3 ? 3 : 0);
+}
+
+TVorlan_Editor::~TVorlan_Editor() {
+  // Whatever the close left unsaved is saved now (nothing is written twice).
+  if (!db_->CurrentDatabaseName().isEmpty()) db_->CloseDatabase();
+}
+
+void TVorlan_Editor::BuildLayout() {
+  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  TreePanel = new QWidget(splitter);
+  auto* treeLayout = new QVBoxLayout(TreePanel);
+  treeLayout->setContentsMargins(0, 0, 0, 0);
+  DCTree = new TDCTreeView(model_.get(), TreePanel);
+  DCTree->setObjectName(QStringLiteral("DCTree"));
+  DCTree->setContextMenuPolicy(Qt::CustomContextMenu);
+  treeLayout->addWidget(DCTree);
+  PageControl1 = new QTabWidget(splitter);
+  TopicSheet = new TTopicPage(PageControl1);
+  PageControl1->addTab(TopicSheet, QStringLiteral("Topic"));
+  splitter->addWidget(TreePanel);
+  splitter->addWidget(PageControl1);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({220, 600});
+  setCentralWidget(splitter);
+
+  const int widths[3] = {75, 75, 75};
+  for (int i = 0; i < 4; ++i) {
+    StatusPanels[i] = new QLabel(this);
+    StatusPanels[i]->setFrameShape(QFrame::Panel);
+    StatusPanels[i]->setFrameShadow(QFrame::Sunken);
+    if (i < 3) {
+      StatusPanels[i]->setFixedWidth(widths[i]);
+      StatusPanels[i]->setAlignment(Qt::AlignCenter);
+      statusBar()->addWidget(StatusPanels[i]);
+    } else {
+      statusBar()->addWidget(StatusPanels[i], 1);
+    }
+  }
+  const QRect screen = QApplication::primaryScreen()
+                           ? QApplication::primaryScreen()->availableGeometry()
+                           : QRect(0, 0, 1024, 768);
+  setMinimumSize(screen.width() / 2, screen.height() / 3);
+  resize(std::max(screen.width() - 50, minimumWidth()),
+         std::max(screen.height() - 50, minimumHeight()));
+}
+
+void TVorlan_Editor::WireCommands() {
+  TMainMenus& m = Menus;
+  dbCommands_->SavePendingTopic = [this] {
+    if (workflow_->AskSaveTopic() == QMessageBox::Yes) workflow_->SaveTopic1Click();
+  };
+  connect(m.NewVorlan1, &QAction::triggered, this,
+          [this] { Run([this] { dbCommands_->NewVorlan1Click(); }); });
+  for (QAction* a : {m.OpenVorlan1, m.OpenVorlanBtn}) {
+    connect(a, &QAction::triggered, this,
+            [this] { Run([this] { dbCommands_->OpenVorlan1Click(); }); });
+  }
+  connect(m.SaveVorlanAs1, &QAction::triggered, this,
+          [this] { Run([this] { dbCommands_->SaveVorlanAs1Click(); }); });
+  connect(m.Encryption1, &QAction::triggered, this,
+          [this] { Run([this] { dbCommands_->Encryption1Click(); }); });
+  connect(m.Exit1, &QAction::triggered, this, &QWidget::close);
+  connect(m.About1, &QAction::triggered, this, [this] {
+    auto* about = new TVorlan_About(this);  // deletes itself when closed
+    about->exec();
+  });
+  connect(m.ReopenMenu, &QMenu::aboutToShow, this, &TVorlan_Editor::RebuildReopenMenu);
+  RebuildReopenMenu();
+
+  for (QAction* a : {m.NewTopic2, m.NewTopicBtn, m.NewTopic1}) {
+    connect(a, &QAction::triggered, this,
+            [this] { Run([this] { workflow_->NewTopicBtnClick(); }); });
+  }
+  for (QAction* a : {m.SaveTopic1, m.SaveTopicBtn}) {
+    connect(a, &QAction::triggered, this,
+            [this] { Run([this] { workflow_->SaveTopic1Click(); }); });
+  }
+  // Save & New acts on the topic from the toolbar and the Topic menu wherever the focus is.
+  for (QAction* a : {m.SaveNew2, m.SaveAndNewTopicBtn, m.SaveNew1}) {
+    connect(a, &QAction::triggered, this,
+            [this] { Run([this] { workflow_->SaveTopic1Click(true); }); });
+  }
+  connect(m.Save1, &QAction::triggered, this,
+          [this] { Run([this] { workflow_->SaveTopic1Click(); }); });
+  connect(m.SaveTopicAs1, &QAction::triggered, this,
+          [this] { Run([this] { workflow_->SaveTopicAs1Click(); }); });
+  connect(m.CancelBtn, &QAction::triggered, this,
+          [this] { Run([this] { workflow_->CancelBtnClick(); }); });
+  for (QAction* a : {m.NewFolderBtn, m.NewFolder1}) {
+    connect(a, &QAction::triggered, this,
+            [this] { Run([this] { treeCommands_->NewFolderBtnClick(); }); });
+  }
+  for (QAction* a : {m.DeleteBtn, m.Delete1, m.Delete2}) {
+    connect(a, &QAction::triggered, this,
+            [this] { Run([this] { treeCommands_->DeleteBtnClick(); }); });
+  }
+  connect(m.ExpandBranch1, &QAction::triggered, this,
+          [this] { Run([this] { treeCommands_->ExpandAllBtnClick(); }); });
+  connect(m.CollapseBranch1, &QAction::triggered, this,
+          [this] { Run([this] { treeCommands_->CollapseAllBtnClick(); }); });
+  connect(m.TreeToolTips1, &QAction::triggered, this, [this](bool on) {
+    model_->SetToolTips(on);
+    Run([on] { WriteUseToolTips(on); });
+  });
+  connect(m.NewTopicSyntaxGroup, &QActionGroup::triggered, this, [this](QAction* a) {
+    workflow_->NewTopicSyntax = a->text();
+    Run([a] { WriteNewTopicSyntax(a->text()); });
+  });
+  TMemoSource* source = TopicSheet->TopicMemoSource;
+  connect(m.Undo1, &QAction::triggered, source, &TMemoSource::Undo);
+  connect(m.Redo1, &QAction::triggered, source, &TMemoSource::Redo);
+  connect(m.Cut1, &QAction::triggered, source, &TMemoSource::Cut);
+  connect(m.Copy1, &QAction::triggered, source, &TMemoSource::Copy);
+  connect(m.Paste1, &QAction::triggered, source, &TMemoSource::Paste);
+  connect(m.SelectAll1, &QAction::triggered, source, &TMemoSource::SelectAll);
+}
+
+void TVorlan_Editor::WireTree() {
+  DCTree->CanChangeSelection = [this] { return !workflow_->Pending() && !workflow_->NewTopicMode; };
+  connect(DCTree, &TDCTreeView::NodeClicked, this,
+          [this](TreeNode*) { Run([this] { workflow_->HETreeClick(); }); });
+  connect(DCTree, &TDCTreeView::KeyReleased, this, &TVorlan_Editor::HETreeKeyUp);
+  connect(
+      model_.get(), &TreeItemModel::CaptionEdited, this,
+      [this](TreeNode* node, const QString& text) {
+        Run([&] { treeCommands_->HETreeEdited(node, text); });
+      },
+      Qt::QueuedConnection);
+  connect(DCTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    PopupMenu1Popup();
+    Menus.PopupMenu1->popup(DCTree->viewport()->mapToGlobal(at));
+  });
+  connect(DCTree, &TDCTreeView::FocusEntered, this,
+          [this] { Menus.FindBtn->setToolTip(QStringLiteral("Find Topic")); });
+  connect(DCTree, &TDCTreeView::FocusLeft, this, [this] {
+    Run([this] { treeCommands_->SaveTreeIfModified(); });
+    Menus.FindBtn->setToolTip(QStringLiteral("Find"));
+  });
+  connect(DCTree, &TDCTreeView::SelectionUpdated, this, &TVorlan_Editor::UpdateTopicControls);
+  treeCommands_->LoadSelected = [this] { workflow_->HETreeClick(); };
+  treeCommands_->TopicDeleted = [this](int id) {
+    if (workflow_->TopicKey() == id) TopicSheet->TopicMemoSource->SetFileName(QString());
+  };
+}
+
+void TVorlan_Editor::WireTopicPage() {
+  TTopicPage* page = TopicSheet;
+  workflow_->ControlsChanged = [this] { UpdateTopicControls(); };
+  workflow_->SheetCaptionChanged = [this](const QString& caption) {
+    PageControl1->setTabText(0, caption);
+  };
+  workflow_->SyntaxChanged = [this] { ApplyTopicSyntax(); };
+  connect(page->TopicE, &QLineEdit::textChanged, this, [this] { workflow_->FieldChanged(); });
+  connect(page->KeyWordsCBox, &QComboBox::editTextChanged, this,
+          [this] { workflow_->FieldChanged(); });
+  connect(page->SyntaxCBox, &QComboBox::currentIndexChanged, this, [this] {
+    workflow_->FieldChanged();
+    ApplyTopicSyntax();
+  });
+  connect(page->TopicMemoSource, &TMemoSource::ModifiedChanged, this,
+          [this] { workflow_->FieldChanged(); });
+  connect(page, &TTopicPage::EscapePressed, this,
+          [this] { Run([this] { workflow_->CancelBtnClick(); }); });
+  connect(qApp, &QApplication::focusChanged, this, [this] { UpdateTopicControls(); });
+  for (TDCMemo* memo : {page->TopicMemo, page->DCMemo1}) {
+    memo->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(memo, &QWidget::customContextMenuRequested, this, [this, memo](const QPoint& at) {
+      const bool pending = workflow_->Pending();
+      Menus.Save1->setVisible(TopicSheet->TopicMemoSource->Modified());
+      Menus.SaveNew1->setVisible(pending);
+      Menus.PopupMenu2->popup(memo->mapToGlobal(at));
+    });
+    connect(memo, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateStatusPanels(); });
+  }
+}
+
+void TVorlan_Editor::RebuildReopenMenu() {
+  QMenu* menu = Menus.ReopenMenu;
+  menu->clear();
+  const QStringList items = recent_.Items();
+  for (int i = 0; i < items.size(); ++i) {
+    const QString file = items[i];
+    QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(file));
+    connect(a, &QAction::triggered, this, [this, file] {
+      recent_.RemoveItem(file);  // the list drops a clicked entry before the command runs
+      Run([this, file] { dbCommands_->ReopenClick(file); });
+    });
+  }
+  menu->addSeparator();
+  connect(menu->addAction(QStringLiteral("&Clear MRU List")), &QAction::triggered, this,
+          [this] { recent_.Clear(); });
+  connect(menu->addAction(QStringLiteral("&Remove Obsolete")), &QAction::triggered, this,
+          [this] { recent_.RemoveObsolete(); });
+  menu->setEnabled(!items.isEmpty());
+}
+
+void TVorlan_Editor::PopupMenu1Popup() {
+  TreeNode* node = DCTree->Selected();
+  const bool children = node != nullptr && node->ChildCount() > 0;
+  const bool expanded = children && DCTree->IsExpanded(node);
+  Menus.CollapseBranch1->setEnabled(children && expanded);
+  Menus.ExpandBranch1->setEnabled(children && !expanded);
+}
+
+void TVorlan_Editor::HETreeKeyUp(int key) {
+  if (DCTree->IsEditing()) return;
+  const bool navigation = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_End ||
+                          key == Qt::Key_Home || key == Qt::Key_Left || key == Qt::Key_Right ||
+                          key == Qt::Key_Up || key == Qt::Key_Down ||
+                          (key >= Qt::Key_0 && key <= Qt::Key_9) ||
+                          (key >= Qt::Key_A && key <= Qt::Key_Z);
+  if (navigation) {
+    Run([this] { workflow_->HETreeClick(); });
+  } else if (key == Qt::Key_Delete) {
+    Run([this] { treeCommands_->DeleteBtnClick(); });
+  }
+}
+
+void TVorlan_Editor::ApplyTopicSyntax() {
+  if (!formShown_) return;
+  Run([this] {
+    const QString path =
+        catalogue_.ApplyScheme(*TopicSheet->TopicMemoSource, TopicSheet->SyntaxCBox->currentText());
+    LoadCodeTemplates(TopicSheet->TopicMemo, TopicSheet->DCMemo1, path);
+  });
+}
+
+void TVorlan_Editor::ClearSyntaxLists() {
+  const QSignalBlocker block(TopicSheet->SyntaxCBox);
+  TopicSheet->SyntaxCBox->clear();
+  for (QAction* a : Menus.NewTopicSyntaxGroup->actions()) delete a;
+}
+
+void TVorlan_Editor::AddSyntaxEntry(int index, const QString& name) {
+  const QSignalBlocker block(TopicSheet->SyntaxCBox);
+  TopicSheet->SyntaxCBox->addItem(name);
+  QAction* a = Menus.NewTopicSyntaxMenu->addAction(name);
+  a->setCheckable(true);
+  a->setData(index);
+  Menus.NewTopicSyntaxGroup->addAction(a);
+}
+
+void TVorlan_Editor::BreakNewTopicSyntaxMenu(int) {}
+
+}  // namespace vorlan

@@ -1,0 +1,119 @@
+#pragma once
+
+// The main window: a hub that owns the database, the tree control, the Topic page, the menus
+// and the command classes, and wires them together. Each area's logic lives in its own class
+// (TTreeCommands, TTopicWorkflow, TDatabaseCommands); this class routes events and applies the
+// enabling rules.
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QStringList>
+#include <QTabWidget>
+#include <functional>
+#include <memory>
+
+#include "app/database_commands.h"
+#include "app/main_menus.h"
+#include "app/prompter.h"
+#include "app/recent_databases.h"
+#include "app/topic_page.h"
+#include "app/topic_workflow.h"
+#include "app/tree_commands.h"
+#include "editor/scheme_catalogue.h"
+#include "kb/database.h"
+#include "platform/treeview/dc_tree_view.h"
+
+namespace vorlan {
+
+class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxListsHost {
+  Q_OBJECT
+
+ public:
+  /// `workingFolder` ends with "/" (GetWorkingFolder). With a null `prompter` the window asks
+  /// through real dialogs; otherwise `prompter` must outlive the window. `recentKey` is the
+  /// registry key of the recent databases (empty: memory only).
+  TVorlan_Editor(const QString& workingFolder, TPrompter* prompter = nullptr,
+                 const QString& recentKey = QString(), QWidget* parent = nullptr);
+  ~TVorlan_Editor() override;
+
+  /// The first database (run after the first showing): the first argument when it names an
+  /// existing ".vnb" file, else the newest recent database when it exists, else none.
+  void OpenFirstDatabase(const QStringList& arguments);
+  /// What the first paint does; runs once (also called by the first paint event).
+  void FirstPaint();
+  bool FormShown() const { return formShown_; }
+
+  /// `SetEditingEnabled`.
+  void SetEditingEnabled(bool enabled);
+  /// `UpdateTopicControls`.
+  void UpdateTopicControls();
+  /// `SetDatabaseCaption`.
+  void SetDatabaseCaption(const QString& fileName);
+
+  // Components, named as on the form.
+  Database& Db() { return *db_; }
+  TDCTreeView* DCTree = nullptr;
+  TTopicPage* TopicSheet = nullptr;
+  QTabWidget* PageControl1 = nullptr;
+  QLabel* StatusPanels[4] = {};
+  TMainMenus Menus;
+  TRecentDatabases& RecentDatabases() { return recent_; }
+  TTopicWorkflow& Topic() { return *workflow_; }
+  TTreeCommands& TreeCmds() { return *treeCommands_; }
+  TDatabaseCommands& DatabaseCmds() { return *dbCommands_; }
+
+  // DatabaseHost
+  void ShowError(const QString& caption, const QString& text) override;
+  void DatabaseForgotten() override;
+  void DatabaseOpened(const QString& combinedFile) override;
+  void AddRecentDatabase(const QString& combinedFile) override;
+  bool FirstPaintDone() const override { return formShown_; }
+  std::optional<QString> AskPassword(const QString& combinedFile) override;
+  void SetBusy(bool busy) override;
+
+  // ISyntaxListsHost
+  void ClearSyntaxLists() override;
+  void AddSyntaxEntry(int index, const QString& name) override;
+  void BreakNewTopicSyntaxMenu(int position) override;
+  void RefillFilePages() override {}
+  QFontMetrics InterfaceFontMetrics() const override { return fontMetrics(); }
+
+  /// Opens `fileName` as the database after saving and closing the current one; a postponed
+  /// (encrypted, before the first paint) open is kept and run at the first paint.
+  void OpenDatabaseFile(const QString& fileName);
+  /// `ApplyTopicSyntax`.
+  void ApplyTopicSyntax();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void BuildLayout();
+  void WireCommands();
+  void WireTree();
+  void WireTopicPage();
+  void RebuildReopenMenu();
+  void PopupMenu1Popup();
+  void HETreeKeyUp(int key);
+  void UpdateStatusPanels();
+  /// Runs a command; a silent abort ends it quietly, other errors are shown.
+  void Run(const std::function<void()>& command);
+
+  std::unique_ptr<TPrompter> ownedPrompter_;
+  TPrompter* prompter_;
+  std::unique_ptr<Database> db_;
+  std::unique_ptr<TreeItemModel> model_;
+  TRecentDatabases recent_;
+  TSchemeCatalogue catalogue_;
+  std::unique_ptr<TTopicWorkflow> workflow_;
+  std::unique_ptr<TTreeCommands> treeCommands_;
+  std::unique_ptr<TDatabaseCommands> dbCommands_;
+  QWidget* TreePanel = nullptr;
+  QString deferredOpen_;
+  bool formShown_ = false;
+  bool firstPaintQueued_ = false;
+};
+
+}  // namespace vorlan

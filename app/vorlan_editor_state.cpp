@@ -1,0 +1,208 @@
+// The main window's state: the database host callbacks, the enabling rules, the status bar,
+// the first database, the first paint and the close.
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QScreen>
+#include <QTimer>
+
+#include "app/busy_cursor.h"
+#include "app/silent_abort.h"
+#include "app/vorlan_editor.h"
+#include "kb/tree_order.h"
+#include "settings/breggy.h"
+
+namespace vorlan {
+namespace {
+
+int ScreenWidth() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->geometry().width() : 1024;
+}
+
+}  // namespace
+
+void TVorlan_Editor::ShowError(const QString& caption, const QString& text) {
+  prompter_->Message(caption, text, QMessageBox::Critical, QMessageBox::Ok);
+}
+
+std::optional<QString> TVorlan_Editor::AskPassword(const QString& combinedFile) {
+  return prompter_->AskPassword(combinedFile);
+}
+
+void TVorlan_Editor::SetBusy(bool busy) {
+  if (busy) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QGuiApplication::restoreOverrideCursor();
+  }
+}
+
+void TVorlan_Editor::AddRecentDatabase(const QString& combinedFile) {
+  recent_.AddItem(combinedFile);
+  RebuildReopenMenu();
+}
+
+void TVorlan_Editor::SetDatabaseCaption(const QString& fileName) {
+  if (fileName.isEmpty()) {
+    setWindowTitle(QStringLiteral("Vorlan"));
+    return;
+  }
+  const QString shown = fontMetrics().elidedText(fileName, Qt::ElideMiddle, ScreenWidth() / 4);
+  setWindowTitle(QStringLiteral("Vorlan   [") + shown + QStringLiteral("]"));
+}
+
+void TVorlan_Editor::DatabaseForgotten() {
+  DCTree->RefreshFromModel(nullptr);
+  workflow_->ClearTopic();
+  TopicSheet->KeyWordsCBox->SetKeywords({});
+  SetDatabaseCaption(QString());
+}
+
+void TVorlan_Editor::DatabaseOpened(const QString& combinedFile) {
+  Tree& tree = db_->KnowledgeTree();
+  TreeNode* root = tree.FirstNode();
+  if (root != nullptr && root->ChildCount() > 0) root->imageIndex = kOpenFolderImage;
+  DCTree->RefreshFromModel(root);
+  int lastNode = -1;
+  Run([&] { lastNode = ReadLastNode(combinedFile); });
+  if (TreeNode* last = NodeAtAbsoluteIndex(tree, lastNode); last != nullptr) {
+    DCTree->MakeVisible(last);
+    DCTree->Select(last);
+  }
+  TopicSheet->KeyWordsCBox->SetKeywords(db_->Keywords());
+  SetDatabaseCaption(combinedFile);
+}
+
+void TVorlan_Editor::OpenDatabaseFile(const QString& fileName) {
+  Run([&] {
+    const OpenResult result = dbCommands_->SwitchTo(fileName);
+    if (result.outcome == OpenOutcome::kPostponed) deferredOpen_ = result.combinedFile;
+  });
+  SetEditingEnabled(db_->IsOpen());
+  if (db_->IsOpen()) Run([this] { workflow_->HETreeClick(TLoadSender::kCancelBtn); });
+}
+
+void TVorlan_Editor::OpenFirstDatabase(const QStringList& arguments) {
+  if (!arguments.isEmpty()) {
+    const QFileInfo first(arguments.front());
+    if (first.isFile() && first.suffix().compare(QStringLiteral("vnb"), Qt::CaseInsensitive) == 0) {
+      OpenDatabaseFile(first.absoluteFilePath());
+      return;
+    }
+  }
+  const QStringList items = recent_.Items();
+  if (!items.isEmpty() && QFileInfo::exists(items.front())) OpenDatabaseFile(items.front());
+}
+
+void TVorlan_Editor::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!formShown_ && !firstPaintQueued_) {
+    firstPaintQueued_ = true;
+    QTimer::singleShot(0, this, &TVorlan_Editor::FirstPaint);
+  }
+}
+
+void TVorlan_Editor::FirstPaint() {
+  if (formShown_) return;
+  formShown_ = true;
+  ApplyTopicSyntax();
+  UpdateTopicControls();
+  if (!deferredOpen_.isEmpty()) {
+    const QString name = deferredOpen_;
+    deferredOpen_.clear();
+    QTimer::singleShot(0, this, [this, name] { OpenDatabaseFile(name); });
+  }
+  if (db_->IsOpen() && DCTree->isEnabled()) DCTree->setFocus();
+}
+
+void TVorlan_Editor::SetEditingEnabled(bool enabled) {
+  TopicSheet->SetEditingEnabled(enabled);
+  TreePanel->setEnabled(enabled);
+  DCTree->setEnabled(enabled);
+  if (!enabled) {
+    PageControl1->setTabText(0, QStringLiteral("Topic"));
+    SetDatabaseCaption(QString());
+  }
+  UpdateTopicControls();
+}
+
+void TVorlan_Editor::UpdateTopicControls() {
+  if (!workflow_) return;
+  const TTopicControlState s = workflow_->ControlState();
+  TMainMenus& m = Menus;
+  for (QAction* a : {m.SaveTopicBtn, m.SaveTopic1, m.SaveNew2, m.SaveAndNewTopicBtn}) {
+    a->setEnabled(s.save);
+  }
+  m.CancelBtn->setEnabled(s.cancel);
+  for (QAction* a : {m.NewFolderBtn, m.NewFolder1, m.DeleteBtn, m.Delete1, m.Delete2}) {
+    a->setEnabled(s.free);
+  }
+  m.SaveTopicAs1->setEnabled(s.saveAs);
+  for (QAction* a : {m.NewTopicBtn, m.NewTopic1}) a->setEnabled(s.open);
+  m.TopicMenu->setEnabled(s.open);
+  m.NewTopic2->setEnabled(s.open);
+  m.SaveVorlanAs1->setEnabled(s.open);
+  m.Encryption1->setEnabled(s.open);
+  UpdateStatusPanels();
+}
+
+void TVorlan_Editor::UpdateStatusPanels() {
+  QWidget* focus = QApplication::focusWidget();
+  auto* memo = qobject_cast<TDCMemo*>(focus);
+  const bool topicView = memo == TopicSheet->TopicMemo || memo == TopicSheet->DCMemo1;
+  const bool modified = workflow_->ControlState().modified;
+  if (topicView) {
+    int line = 0;
+    int index = 0;
+    memo->getCursorPosition(&line, &index);
+    StatusPanels[0]->setText(QStringLiteral("%1: %2").arg(line + 1).arg(index + 1));
+    StatusPanels[1]->setText(memo->Overwrite() ? QStringLiteral("Overwrite")
+                                               : QStringLiteral("Insert"));
+    StatusPanels[2]->setText(modified ? QStringLiteral("Modified") : QString());
+    Menus.FindBtn->setToolTip(QStringLiteral("Find Text"));
+  } else {
+    StatusPanels[0]->clear();
+    StatusPanels[1]->clear();
+    const bool inInfo = focus != nullptr && TopicSheet->TopicInfoPnl->isAncestorOf(focus);
+    StatusPanels[2]->setText(inInfo && modified ? QStringLiteral("Modified") : QString());
+  }
+  TreeNode* node = DCTree->Selected();
+  StatusPanels[3]->setText(db_->IsOpen() && node != nullptr ? FolderPathOf(node) : QString());
+}
+
+void TVorlan_Editor::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+    Run([this] { treeCommands_->SaveTreeIfModified(); });
+  }
+}
+
+void TVorlan_Editor::closeEvent(QCloseEvent* event) {
+  try {
+    if (workflow_->AskSaveTopic() == QMessageBox::Yes && !workflow_->SaveTopic1Click()) {
+      event->ignore();
+      return;
+    }
+  } catch (const EAbort&) {
+    event->ignore();
+    return;
+  }
+  if (!dbCommands_->EncryptionReminder()) {
+    event->ignore();
+    return;
+  }
+  if (!db_->CurrentDatabaseName().isEmpty()) {
+    const int lastNode = AbsoluteIndex(db_->KnowledgeTree(), DCTree->Selected());
+    const QString name = db_->CurrentDatabaseName();
+    if (lastNode >= 0) Run([&] { WriteLastNode(name, lastNode); });
+    TBusyCursor busy;
+    if (!db_->CloseDatabase()) {
+      ShowError(QStringLiteral("Error"), db_->LastError());
+    }
+  }
+  event->accept();
+}
+
+}  // namespace vorlan

@@ -1,0 +1,148 @@
+// Writing and reading the combined file, beside copying the same bytes with the same flushes
+// and the cipher's time over them.
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+#include <filesystem>
+#include <vector>
+
+#include "bench/kb/file_reading.h"
+#include "bench/kb/generated_database.h"
+#include "crypto/password_key.h"
+#include "crypto/stream_cipher.h"
+#include "kb/combined_file.h"
+#include "kb/combined_file_format.h"
+#include "kb/combined_file_trailer.h"
+#include "kb/member_files.h"
+
+namespace vorlan::bench {
+namespace {
+
+namespace fs = std::filesystem;
+namespace cf = combined_file;
+
+uint32_t BenchKey() {
+  static const uint32_t key = PasswordKey(QStringLiteral("benchmark password"));
+  return key;
+}
+
+uint32_t KeyFor(bool encrypted) { return encrypted ? BenchKey() : 0; }
+
+/// The existing member files, in entry order.
+std::vector<fs::path> MemberFiles() {
+  std::vector<fs::path> paths;
+  for (const QString& member : Database().members.members) {
+    if (fs::exists(member.toStdString())) paths.emplace_back(member.toStdString());
+  }
+  return paths;
+}
+
+std::vector<uint64_t> MemberSizes() {
+  std::vector<uint64_t> sizes;
+  for (const fs::path& path : MemberFiles()) sizes.push_back(fs::file_size(path));
+  return sizes;
+}
+
+QString TargetIn(const char* folder, const char* name) {
+  return QString::fromStdString((ScratchFolder(folder) / name).string());
+}
+
+void CountBytes(benchmark::State& state) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Database().memberBytes));
+}
+
+/// A combined file of the generated database, written once per key.
+const QString& SourceCombinedFile(bool encrypted) {
+  static const auto make = [](bool withKey) {
+    const QString target = TargetIn("source", withKey ? "Encrypted.vnb" : "Plain.vnb");
+    QString error;
+    if (!WriteCombinedFile(KeyFor(withKey), Database().workingBase, target,
+                           Trailer::ForMembers(QStringLiteral("Bench.vnb")), &error)) {
+      throw std::runtime_error("cannot write " + target.toStdString() + ": " + error.toStdString());
+    }
+    return target;
+  };
+  static const QString plain = make(false);
+  static const QString withKey = make(true);
+  return encrypted ? withKey : plain;
+}
+
+// --- references ---
+
+void BM_CopyMembersWithFlushes(benchmark::State& state) {
+  const std::vector<fs::path> paths = MemberFiles();
+  const fs::path target = TargetIn("copy", "Copy.vnb").toStdString();
+  for (auto _ : state) CopyWithFlushes(paths, cf::kTrailerSize, target);
+  CountBytes(state);
+}
+BENCHMARK(BM_CopyMembersWithFlushes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// The cipher over the same member bytes, in memory, in the 64 KB pieces the writer uses.
+void BM_CipherMemberBytes(benchmark::State& state) {
+  std::vector<uint8_t> bytes;
+  for (const fs::path& path : MemberFiles()) {
+    const std::vector<uint8_t> content = FileBytes(path);
+    bytes.insert(bytes.end(), content.begin(), content.end());
+  }
+  constexpr size_t kPiece = 64 * 1024;
+  for (auto _ : state) {
+    StreamCipher cipher(BenchKey(), CipherDirection::kEncipher);
+    for (size_t at = 0; at < bytes.size(); at += kPiece) {
+      cipher.Process(std::span<uint8_t>(bytes).subspan(at, std::min(kPiece, bytes.size() - at)));
+    }
+    benchmark::ClobberMemory();
+  }
+  CountBytes(state);
+}
+BENCHMARK(BM_CipherMemberBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SplitCombinedBytes(benchmark::State& state) {
+  const fs::path source = SourceCombinedFile(false).toStdString();
+  std::vector<fs::path> paths;
+  for (const fs::path& member : MemberFiles()) {
+    paths.push_back(ScratchFolder("split") / member.filename());
+  }
+  const std::vector<uint64_t> sizes = MemberSizes();
+  for (auto _ : state) SplitFile(source, paths, sizes);
+  CountBytes(state);
+}
+BENCHMARK(BM_SplitCombinedBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- the combined file ---
+
+void BM_WriteCombinedFile(benchmark::State& state, bool encrypted) {
+  const QString target = TargetIn("write", "Bench.vnb");
+  const Trailer trailer = Trailer::ForMembers(QStringLiteral("Bench.vnb"));
+  QString error;
+  for (auto _ : state) {
+    if (!WriteCombinedFile(KeyFor(encrypted), Database().workingBase, target, trailer, &error)) {
+      state.SkipWithError(error.toUtf8().constData());
+      break;
+    }
+  }
+  CountBytes(state);
+}
+BENCHMARK_CAPTURE(BM_WriteCombinedFile, key0, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WriteCombinedFile, key, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadCombinedFile(benchmark::State& state, bool encrypted) {
+  const QString& source = SourceCombinedFile(encrypted);
+  const QString base = TargetIn("extract", "0BE4C400.vnk");
+  QString error;
+  for (auto _ : state) {
+    if (!ReadCombinedFile(source, KeyFor(encrypted), base, &error)) {
+      state.SkipWithError(error.toUtf8().constData());
+      break;
+    }
+  }
+  if (FileSize(SetWorkingFileNames(base).memo()) != FileSize(Database().members.memo())) {
+    state.SkipWithError("the extracted memo file differs in size from the original");
+  }
+  CountBytes(state);
+}
+BENCHMARK_CAPTURE(BM_ReadCombinedFile, key0, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadCombinedFile, key, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace vorlan::bench

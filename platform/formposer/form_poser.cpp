@@ -1,0 +1,87 @@
+#include "platform/formposer/form_poser.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include "platform/registry/registry.h"
+#include "platform/registry/user_hive.h"
+
+namespace vorlan {
+
+namespace {
+
+constexpr int kDefaultMargin = 25;
+
+bool OnSomeScreen(const QRect& rect) {
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    if (screen->availableGeometry().intersects(rect)) return true;
+  }
+  return false;
+}
+
+QRect PrimaryArea() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+}
+
+}  // namespace
+
+TFormPoser::TFormPoser(QWidget* form, const QString& registryKey, const QString& valueName)
+    : form_(form), key_(registryKey), value_(valueName) {}
+
+QRect TFormPoser::DefaultRect(const QRect& screen) {
+  return screen.adjusted(kDefaultMargin, kDefaultMargin, -kDefaultMargin, -kDefaultMargin);
+}
+
+std::optional<TWindowPlacement> TFormPoser::Stored() const {
+  Registry reg(OpenUserHive());
+  if (!reg.OpenKey(key_, false) || !reg.ValueExists(value_)) return std::nullopt;
+  return ParsePlacement(reg.ReadString(value_));
+}
+
+bool TFormPoser::Restore() {
+  if (!form_) return false;
+  std::optional<TWindowPlacement> stored;
+  try {
+    stored = Stored();
+  } catch (const std::exception&) {
+    stored.reset();  // a value of another type: treat as nothing stored
+  }
+  if (!stored || !OnSomeScreen(stored->normal)) {
+    form_->setGeometry(DefaultRect(PrimaryArea()));
+    return false;
+  }
+  form_->setGeometry(stored->normal);
+  if (stored->RestoresMaximized()) {
+    form_->setWindowState((form_->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+  } else {
+    form_->setWindowState(form_->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+  }
+  return true;
+}
+
+TWindowPlacement TFormPoser::PlacementOf(const QWidget& form) {
+  TWindowPlacement p;
+  const Qt::WindowStates states = form.windowState();
+  const bool special = states & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+  p.normal = special && form.normalGeometry().isValid() ? form.normalGeometry() : form.geometry();
+  if (states & Qt::WindowMinimized) {
+    p.state = TShowState::Minimized;
+    p.restoreMaximized = states & Qt::WindowMaximized;
+  } else if (states & Qt::WindowMaximized) {
+    p.state = TShowState::Maximized;
+  }
+  return p;
+}
+
+void TFormPoser::Save() {
+  if (!form_) return;
+  Registry reg(OpenUserHive());
+  reg.OpenKey(key_, true);
+  reg.WriteString(value_, FormatPlacement(PlacementOf(*form_)));
+  reg.Close();
+  if (onSave_) onSave_();
+}
+
+}  // namespace vorlan

@@ -1,0 +1,180 @@
+#pragma once
+
+// Shared pieces of the main window tests: the application object, a prompter with scripted
+// answers, and reading a combined file back through the storage core.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+
+#include "app/prompter.h"
+#include "app/vorlan_editor.h"
+#include "kb/combined_file_create.h"
+#include "kb/database.h"
+#include "kb/tree_file.h"
+
+namespace vorlan::testing {
+
+inline QApplication& App() {
+  static int argc = 1;
+  static char name[] = "app_tests";
+  static char* argv[] = {name, nullptr};
+  // Never destroyed: Qt's input devices must not be torn down by exit handlers.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+/// Answers from queues; every message shown is recorded. An empty queue answers Cancel.
+class TFakePrompter : public TPrompter {
+ public:
+  struct Shown {
+    QString caption;
+    QString text;
+  };
+  std::vector<Shown> messages;
+  std::deque<QMessageBox::StandardButton> answers;
+  std::deque<std::optional<QString>> inputs;
+  std::deque<TDeleteAnswer> deletes;
+  std::deque<std::optional<QString>> passwords;
+  std::deque<std::optional<uint32_t>> newKeys;
+  std::deque<bool> removeProofs;
+  std::deque<std::optional<QString>> files;
+  std::deque<QMessageBox::StandardButton> overwrites;
+  int passwordQuestions = 0;
+
+  QMessageBox::StandardButton Message(const QString& caption, const QString& text,
+                                      QMessageBox::Icon,
+                                      QMessageBox::StandardButtons buttons) override {
+    messages.push_back({caption, text});
+    if (buttons == QMessageBox::Ok) return QMessageBox::Ok;
+    return Pop(answers, QMessageBox::Cancel);
+  }
+  std::optional<QString> InputText(const QString&, const QString&, const QString&) override {
+    return Pop(inputs, std::optional<QString>());
+  }
+  TDeleteAnswer ConfirmDelete(const QString& text) override {
+    messages.push_back({QStringLiteral("Confirm"), text});
+    return Pop(deletes, TDeleteAnswer::kCancel);
+  }
+  std::optional<QString> AskPassword(const QString&) override {
+    ++passwordQuestions;
+    return Pop(passwords, std::optional<QString>());
+  }
+  std::optional<uint32_t> AskNewPasswordKey(const QString&) override {
+    return Pop(newKeys, std::optional<uint32_t>());
+  }
+  bool ProveRemovePassword(const QString&, uint32_t) override { return Pop(removeProofs, false); }
+  std::optional<QString> OpenFileName(const QString&) override {
+    return Pop(files, std::optional<QString>());
+  }
+  std::optional<QString> SaveFileName(const QString&, const QString&) override {
+    return Pop(files, std::optional<QString>());
+  }
+  QMessageBox::StandardButton ConfirmOverwrite(const QString&) override {
+    return Pop(overwrites, QMessageBox::Cancel);
+  }
+
+ private:
+  template <typename T>
+  static T Pop(std::deque<T>& queue, T otherwise) {
+    if (queue.empty()) return otherwise;
+    T value = queue.front();
+    queue.pop_front();
+    return value;
+  }
+};
+
+/// What a combined file holds, read through the storage core.
+struct TStoredDatabase {
+  bool opened = false;
+  QByteArray treeText;
+  /// name of every live topic -> its text
+  std::map<QString, QString> topics;
+  std::map<QString, bool> deleted;
+};
+
+/// A fixture with a private temporary folder, registry file and working folder, and a main
+/// window that asks through a TFakePrompter.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    ASSERT_TRUE(dir.isValid());
+    qputenv("VORLAN_REGISTRY_FILE", dir.filePath("user.reg").toUtf8());
+    QDir(dir.path()).mkpath("work");
+    QDir(dir.path()).mkpath("check");
+    window = std::make_unique<TVorlan_Editor>(dir.filePath("work") + "/", &prompter);
+    window->FirstPaint();
+  }
+
+  void TearDown() override { window.reset(); }
+
+  QString NewDatabase(const QString& name) {
+    const QString path = dir.filePath(name);
+    EXPECT_FALSE(CreateEmptyCombinedFile(path).isEmpty());
+    return path;
+  }
+
+  QString OpenNew(const QString& name) {
+    const QString path = NewDatabase(name);
+    window->OpenDatabaseFile(path);
+    EXPECT_TRUE(window->Db().IsOpen());
+    return path;
+  }
+
+  TreeNode* Root() { return window->Db().KnowledgeTree().FirstNode(); }
+
+  void SelectAndLoad(TreeNode* node) {
+    window->DCTree->Select(node);
+    window->Topic().HETreeClick();
+  }
+
+  TreeNode* AddFolder(const QString& name) {
+    prompter.inputs.push_back(name);
+    window->TreeCmds().NewFolderBtnClick();
+    return window->DCTree->Selected();
+  }
+
+  TreeNode* AddTopic(const QString& name, const QString& text) {
+    window->Topic().NewTopicBtnClick();
+    window->TopicSheet->TopicE->setText(name);
+    window->TopicSheet->TopicMemoSource->SetText(text);
+    window->TopicSheet->TopicMemoSource->SetModified(true);
+    EXPECT_TRUE(window->Topic().SaveTopic1Click());
+    return window->DCTree->Selected();
+  }
+
+  /// Opens `path` with a separate database (password when given) and reads what it holds.
+  TStoredDatabase ReadBack(const QString& path, const QString& password = QString()) {
+    struct Host : DatabaseHost {
+      QString password;
+      std::optional<QString> AskPassword(const QString&) override { return password; }
+    } host;
+    host.password = password;
+    TStoredDatabase stored;
+    Database db(dir.filePath("check") + "/", &host);
+    if (!db.OpenDatabase(path).ok()) return stored;
+    stored.opened = true;
+    stored.treeText = TreeFileText(db.KnowledgeTree());
+    for (int id = 5; id < 60; ++id) {
+      TopicContent topic;
+      QStringList lines;
+      if (db.Topics().ReadTopic(id, topic, &lines)) {
+        stored.topics[topic.name] = lines.join('\n');
+        stored.deleted[topic.name] = topic.deleted;
+      }
+    }
+    db.DiscardDatabase();
+    return stored;
+  }
+
+  QTemporaryDir dir;
+  TFakePrompter prompter;
+  std::unique_ptr<TVorlan_Editor> window;
+};
+
+}  // namespace vorlan::testing

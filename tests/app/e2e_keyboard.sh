@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# End-to-end under a virtual X server: start vorlan on a copy of the example database, create a
+# topic by keyboard (F5, text, name, F6), leave through the menu, and find the topic in the saved
+# file with vorlan-kb. Then check that a second start hands over and exits 0.
+#   e2e_keyboard.sh VORLAN_EXE VORLAN_KB_EXE EXAMPLE.vnb
+# Run it under xvfb-run (CTest does: see CMakeLists.txt).
+set -euo pipefail
+exe="$1"
+kb="$2"
+example="$3"
+scratch="$(mktemp -d)"
+trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+export VORLAN_REGISTRY_FILE="$scratch/user.reg"
+export VORLAN_TEMP_DIR="$scratch/tmp"
+export XDG_RUNTIME_DIR="$scratch/run"
+mkdir -p "$VORLAN_TEMP_DIR" "$XDG_RUNTIME_DIR"
+chmod 700 "$scratch" "$VORLAN_TEMP_DIR" "$XDG_RUNTIME_DIR"
+cp "$example" "$scratch/E2E.vnb"
+
+"$exe" "$scratch/E2E.vnb" &
+pid=$!
+window=""
+for _ in $(seq 1 50); do
+  window="$(xdotool search --onlyvisible --name '^Vorlan' 2>/dev/null | head -n1 || true)"
+  [ -n "$window" ] && break
+  sleep 0.2
+done
+[ -n "$window" ] || { echo "no main window" >&2; exit 1; }
+sleep 1
+xdotool windowfocus --sync "$window"
+
+# A second copy hands over and exits 0 while the first keeps running.
+timeout 10 "$exe" "$scratch/E2E.vnb"
+kill -0 "$pid"
+
+xdotool key --window "$window" F5
+sleep 0.3
+xdotool type --window "$window" --delay 20 "typed by keyboard"
+# The topic name field is the first focusable field of the topic page: reach it with a click.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((WIDTH * 6 / 10)) 119 click 1
+sleep 0.3
+xdotool type --window "$window" --delay 20 "E2E Topic"
+xdotool key --window "$window" F6
+sleep 0.5
+xdotool key --window "$window" alt+v
+sleep 0.3
+xdotool key --window "$window" x
+for _ in $(seq 1 50); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "the window did not close" >&2
+  exit 1
+fi
+wait "$pid" || true
+pid=""
+"$kb" list "$scratch/E2E.vnb" | grep -q "E2E Topic" || {
+  echo "the topic is not in the saved file" >&2
+  "$kb" list "$scratch/E2E.vnb" >&2
+  exit 1
+}
+echo "ok"
