@@ -117,10 +117,9 @@ void PeekMemoLines(TTzDbf& table, int recNo, QStringList& lines) {
   QString text;
   try {
     const int index = table.FieldIndex(tt::kTopicMemo);
-    // GetMField reports a field of another type the way every memo read does.
-    text = table.Fields()[static_cast<size_t>(index)].type == 'M'
-               ? table.Peek(index, recNo)
-               : table.GetMField(tt::kTopicMemo);
+    const QByteArrayView stored = table.PeekMemoBytes(index, recNo);
+    if (table.LanguageDriver() == kUtf8LanguageDriver && SplitAsciiMemoLines(stored, lines)) return;
+    text = table.DecodeText(stored);
   } catch (const std::exception& e) {
     text = UnreadableMemoText(e);
   }

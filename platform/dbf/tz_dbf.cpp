@@ -157,11 +157,16 @@ void TTzDbf::Impl::CheckRecNo(int n) {
   }
 }
 
-QString TTzDbf::Impl::MemoText(int index, const char* recordBytes) {
+QByteArrayView TTzDbf::Impl::MemoBytes(int index, const char* recordBytes) {
   const DbfField& field = header.fields[index];
   const uint32_t block = dbf::DecodeMemoBlock(field, recordBytes + header.offsets[index], Name());
-  if (block == 0) return QString();
-  const QByteArrayView bytes = memo.ReadView(block, memoScratch);
+  if (block == 0) return QByteArrayView();
+  return memo.ReadView(block, memoScratch);
+}
+
+QString TTzDbf::Impl::MemoText(int index, const char* recordBytes) {
+  const QByteArrayView bytes = MemoBytes(index, recordBytes);
+  if (bytes.isNull()) return QString();
   return dbf::DecodeText(bytes.data(), static_cast<size_t>(bytes.size()), codePage);
 }
 
@@ -363,6 +368,20 @@ QString TTzDbf::Peek(int fieldIndex, int recNo) {
   d_->RequireFieldIndex(fieldIndex);
   d_->CheckRecNo(recNo);
   return d_->FieldText(fieldIndex, d_->RecordBytes(recNo));
+}
+
+QByteArrayView TTzDbf::PeekMemoBytes(int fieldIndex, int recNo) {
+  d_->RequireFieldIndex(fieldIndex);
+  const DbfField& field = d_->header.fields[fieldIndex];
+  if (field.type != 'M') {
+    Fail(d_->Name(), QStringLiteral("field %1 is not a memo field").arg(field.name));
+  }
+  d_->CheckRecNo(recNo);
+  return d_->MemoBytes(fieldIndex, d_->RecordBytes(recNo));
+}
+
+QString TTzDbf::DecodeText(QByteArrayView stored) const {
+  return dbf::DecodeText(stored.data(), static_cast<size_t>(stored.size()), d_->codePage);
 }
 
 void TTzDbf::SetReadAhead(int bytes) {

@@ -20,9 +20,9 @@
 // Every failure (damaged file, unknown field name, value that does not fit, failed read or
 // write) throws DbfError; reads never go outside the files.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -114,6 +114,12 @@ class TTzDbf {
   /// Peek by index in Fields() (see FieldIndex), for scans that read a field of every record.
   /// Throws DbfError for an index outside Fields().
   QString Peek(int fieldIndex, int recNo);
+  /// The stored bytes of memo field `fieldIndex` of record `recNo` (empty when the record has
+  /// no memo), without decoding and without moving. The view is valid until the next call on
+  /// this object. Throws DbfError as Peek does, and for a field that is not a memo field.
+  QByteArrayView PeekMemoBytes(int fieldIndex, int recNo);
+  /// Stored bytes (as PeekMemoBytes gives them) as text, by the table's language driver.
+  QString DecodeText(QByteArrayView stored) const;
   /// Size of the read-ahead buffer used by Peek (0 turns it off).
   void SetReadAhead(int bytes);
   bool IsDeleted() const;  // dBase deletion mark of the current record

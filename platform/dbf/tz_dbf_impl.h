@@ -38,8 +38,8 @@ struct TTzDbf::Impl {
   int recNo = 0;
   bool eof = true;
   bool bof = true;
-  QByteArray record;                                   // the buffer
-  QByteArray loaded;                                   // the current record as it is on disk
+  QByteArray record;       // the buffer
+  QByteArray loaded;       // the current record as it is on disk
   QByteArray memoScratch;  // memo bytes that span more than one read (MemoText)
   std::vector<std::optional<QByteArray>> pendingMemo;  // per field: text set by SetMField
 
@@ -69,6 +69,8 @@ struct TTzDbf::Impl {
   void CheckRecNo(int n);
 
   QString FieldText(int index, const char* recordBytes);
+  /// The stored bytes of memo field `index` (see TTzDbf::PeekMemoBytes).
+  QByteArrayView MemoBytes(int index, const char* recordBytes);
   QString MemoText(int index, const char* recordBytes);
 
   void OpenFiles(uint8_t languageDriver);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <optional>
 
 #include "kb/kb_errors.h"
 #include "kb/topic_table_format.h"
@@ -192,6 +193,59 @@ TEST_F(TopicTableTest, FindAndReadMisses) {
   QStringList lines;
   EXPECT_FALSE(topics.ReadTopicMemo(0, lines));
   EXPECT_FALSE(topics.ReadTopicMemo(dbf.RecordCount() + 1, lines));
+}
+
+TEST_F(TopicTableTest, ReadTopicMemoDecodesSplitsAndStaysPut) {
+  AddTopic(5, "five", "", {"plain", "", "ascii"});
+  AddTopic(6, "six", "", {QString::fromUtf8("Grüße"), "zwei"});
+  AddTopic(7, "seven");
+  QStringList lines = {"stale", "lines", "from", "before"};
+  for (const bool inScan : {false, true}) {
+    dbf.Go(2);
+    {
+      std::optional<TopicTable::Scan> scan;
+      if (inScan) scan.emplace(topics);
+      ASSERT_TRUE(topics.ReadTopicMemo(1, lines));
+      EXPECT_EQ(lines, QStringList({"plain", "", "ascii"}));
+      ASSERT_TRUE(topics.ReadTopicMemo(2, lines));
+      EXPECT_EQ(lines, QStringList({QString::fromUtf8("Grüße"), "zwei"}));
+      ASSERT_TRUE(topics.ReadTopicMemo(3, lines));
+      EXPECT_EQ(lines, QStringList());
+      EXPECT_EQ(dbf.RecNo(), 2);
+    }
+    EXPECT_EQ(dbf.RecNo(), 2);
+  }
+  dbf.Skip(5);
+  ASSERT_TRUE(dbf.Eof());
+  ASSERT_TRUE(topics.ReadTopicMemo(1, lines));
+  EXPECT_TRUE(dbf.Eof()) << "the table stays at its end";
+}
+
+TEST_F(TopicTableTest, ReadTopicMemoSeesRecordsAppendedElsewhere) {
+  AddTopic(5, "five", "", {"one"});
+  TTzDbf other;
+  ConfigureTopicTable(other, path);
+  other.Open();
+  TopicTable otherTopics(other);
+  QStringList lines;
+  EXPECT_FALSE(topics.ReadTopicMemo(2, lines));
+  ASSERT_TRUE(otherTopics.WriteTopic(-1, 6, "six", "", "", {"two"}));
+  ASSERT_TRUE(topics.ReadTopicMemo(2, lines));
+  EXPECT_EQ(lines, QStringList({"two"}));
+}
+
+TEST_F(TopicTableTest, KeywordListWithIds) {
+  AddTopic(5, "five", "alpha beta");
+  AddTopic(6, "six");
+  AddTopic(1234, "many", QString::fromUtf8("grün"));
+  const std::vector<KeywordItem> plain = topics.BuildKeywordList(false);
+  const std::vector<KeywordItem> withIds = topics.BuildKeywordList(true);
+  ASSERT_EQ(plain.size(), 2u);
+  ASSERT_EQ(withIds.size(), 2u);
+  EXPECT_EQ(plain[0].text, "alpha beta");
+  EXPECT_EQ(withIds[0].text, "5=alpha beta");
+  EXPECT_EQ(withIds[1].text, QString::fromUtf8("1234=grün"));
+  EXPECT_EQ(withIds[1].recNo, 3);
 }
 
 TEST_F(TopicTableTest, FindGivesTheFirstOfDuplicates) {

@@ -49,6 +49,32 @@ TEST(MemoLines, SplitAndJoin) {
   EXPECT_EQ(SplitMemoLines("\r\n     x\r\n"), QStringList({"", "     x"}));
 }
 
+TEST(MemoLines, SplitIntoAListReusesItAndGivesTheSameLines) {
+  const QStringList texts = {"a\r\n\r\nb",     "a\nb\rc\r\n", "",
+                             "\r\n     x\r\n", "\r",          "\n\n",
+                             "no break",       "\r\r\n\n",    QString(40, 'y') + "\r\nz"};
+  QStringList lines = {"left", "over", "from", "before", "and", "more"};
+  for (const QString& text : texts) {
+    SplitMemoLines(QStringView(text), lines);
+    EXPECT_EQ(lines, SplitMemoLines(text)) << text.toStdString();
+  }
+}
+
+TEST(MemoLines, AsciiBytesSplitAsTheirText) {
+  const QList<QByteArray> ascii = {
+      "a\r\n\r\nb",     "a\nb\rc\r\n",   "",
+      "\r\n     x\r\n", "tab\there\x01", QByteArray(100, 'q') + "\n" + QByteArray(17, 'r')};
+  QStringList lines = {"left", "over"};
+  for (const QByteArray& bytes : ascii) {
+    ASSERT_TRUE(SplitAsciiMemoLines(bytes, lines)) << bytes.toStdString();
+    EXPECT_EQ(lines, SplitMemoLines(QString::fromUtf8(bytes))) << bytes.toStdString();
+  }
+  for (const QByteArray& bytes :
+       {QByteArray("caf\xc3\xa9"), QByteArray(40, 'a') + "\r\n" + QByteArray(20, 'b') + "\x80"}) {
+    EXPECT_FALSE(SplitAsciiMemoLines(bytes, lines)) << bytes.toStdString();
+  }
+}
+
 TEST(TrimRightControl, RemovesCodesUpTo32AtTheEndOnly) {
   EXPECT_EQ(TrimRightControl(" a b \t\r\n\x01 "), " a b");
   EXPECT_EQ(TrimRightControl("   "), "");

@@ -157,6 +157,58 @@ TEST_F(TzDbfTest, NavigationFollowsTheRecords) {
   EXPECT_THROW(table.Peek("NO_SUCH", 1), DbfError);
 }
 
+TEST_F(TzDbfTest, ReadsByFieldIndexWithoutMoving) {
+  TTzDbf table;
+  OpenTopicTable(table);
+  AppendTopic(table, 5, "five", "memo five");
+  AppendTopic(table, 6, "six", "");
+  table.Go(1);
+  const int id = table.FieldIndex("topic_id");
+  const int memo = table.FieldIndex("TOPIC_MEMO");
+  EXPECT_EQ(table.Fields()[id].name, "TOPIC_ID");
+  EXPECT_EQ(table.Peek(id, 2), "6");
+  EXPECT_EQ(table.Peek(memo, 1), "memo five");
+  EXPECT_EQ(table.PeekMemoBytes(memo, 1), QByteArrayView("memo five"));
+  EXPECT_TRUE(table.PeekMemoBytes(memo, 2).isEmpty());
+  EXPECT_EQ(table.DecodeText(QByteArrayView("Gr\xc3\xbc\xc3\x9f")), QString::fromUtf8("Grüß"));
+  EXPECT_EQ(table.RecNo(), 1);
+  EXPECT_THROW(table.FieldIndex("NO_SUCH"), DbfError);
+  EXPECT_THROW(table.Peek(-1, 1), DbfError);
+  EXPECT_THROW(table.Peek(7, 1), DbfError);
+  EXPECT_THROW(table.Peek(id, 3), DbfError);
+  EXPECT_THROW(table.PeekMemoBytes(id, 1), DbfError) << "not a memo field";
+  EXPECT_TRUE(table.HasRecord(2));
+  EXPECT_FALSE(table.HasRecord(0));
+  EXPECT_FALSE(table.HasRecord(3));
+}
+
+TEST_F(TzDbfTest, HasRecordSeesAnotherObjectsAppend) {
+  TTzDbf table;
+  OpenTopicTable(table);
+  AppendTopic(table, 5, "five", "memo five");
+  TTzDbf other;
+  OpenTopicTable(other);
+  EXPECT_FALSE(table.HasRecord(2));
+  AppendTopic(other, 6, "six", "memo six");
+  EXPECT_TRUE(table.HasRecord(2));
+  EXPECT_EQ(table.Peek(table.FieldIndex("TOPIC_MEMO"), 2), "memo six");
+}
+
+TEST_F(TzDbfTest, LongMemoAcrossReadsKeepsEveryByte) {
+  TTzDbf table;
+  OpenTopicTable(table);
+  const QString longText = QString(20000, 'x') + QStringLiteral("end");
+  AppendTopic(table, 5, "five", longText);
+  AppendTopic(table, 6, "six", "short");
+  const int memo = table.FieldIndex("TOPIC_MEMO");
+  for (int window : {0, 45000}) {
+    table.SetReadAhead(window);
+    EXPECT_EQ(table.Peek(memo, 1), longText) << window;
+    EXPECT_EQ(table.PeekMemoBytes(memo, 2), QByteArrayView("short")) << window;
+    EXPECT_EQ(table.PeekMemoBytes(memo, 1).size(), longText.size()) << window;
+  }
+}
+
 TEST_F(TzDbfTest, ReplaceAndDeletionMark) {
   TTzDbf table;
   OpenTopicTable(table);
