@@ -3,9 +3,11 @@
 #include <QFileInfo>
 
 #include "app/busy_cursor.h"
+#include "app/silent_abort.h"
 #include "app/topic_texts.h"
 #include "kb/combined_file_create.h"
 #include "kb/tree_file.h"
+#include "platform/registry/registry_error.h"
 
 namespace vorlan {
 namespace {
@@ -19,6 +21,18 @@ bool SameFile(const QString& a, const QString& b) {
 
 }  // namespace
 
+bool ConfirmOverwrite(const QString& target, const QString& current, TPrompter& prompter) {
+  if (!QFileInfo::exists(target) || target.compare(current, Qt::CaseInsensitive) == 0) return true;
+  switch (prompter.ConfirmOverwrite(target)) {
+    case QMessageBox::Yes:
+      return true;
+    case QMessageBox::No:
+      return false;
+    default:
+      throw EAbort();
+  }
+}
+
 QString CheckDatabaseExtension(const QString& name, TPrompter& prompter) {
   const QFileInfo info(name);
   const QString suffix = info.suffix();
@@ -31,11 +45,27 @@ QString CheckDatabaseExtension(const QString& name, TPrompter& prompter) {
   return answer == QMessageBox::Yes ? fixed : QString();
 }
 
-TDatabaseCommands::TDatabaseCommands(Database& db, TPrompter& prompter, TRecentDatabases& recent)
+TDatabaseCommands::TDatabaseCommands(Database& db, TPrompter& prompter, TMRUFileList& recent)
     : db_(db), prompter_(prompter), recent_(recent) {}
 
 void TDatabaseCommands::ShowError(const QString& text) {
   prompter_.Message(QStringLiteral("Error"), text, QMessageBox::Critical, QMessageBox::Ok);
+}
+
+void TDatabaseCommands::Remember(const QString& fileName) {
+  try {
+    recent_.AddItem(fileName);
+  } catch (const ERegistryException& e) {
+    ShowError(QString::fromUtf8(e.what()));
+  }
+}
+
+void TDatabaseCommands::Forget(const QString& fileName) {
+  try {
+    recent_.RemoveItem(fileName);
+  } catch (const ERegistryException& e) {
+    ShowError(QString::fromUtf8(e.what()));
+  }
 }
 
 bool TDatabaseCommands::CloseCurrent() {
@@ -67,7 +97,7 @@ void TDatabaseCommands::NewVorlan1Click() {
                 QStringLiteral("'"));
       return;
     }
-    if (prompter_.ConfirmOverwrite(name) != QMessageBox::Yes) return;
+    if (!ConfirmOverwrite(name, QString(), prompter_)) return;
   }
   QString error;
   if (CreateEmptyCombinedFile(name, &error).isEmpty()) {
@@ -90,7 +120,7 @@ void TDatabaseCommands::OpenVorlan1Click() {
 
 void TDatabaseCommands::ReopenClick(const QString& fileName) {
   if (!QFileInfo::exists(fileName)) {
-    recent_.RemoveItem(fileName);
+    Forget(fileName);
     prompter_.Message(QStringLiteral("Vorlan"),
                       QStringLiteral("File not found:\n   '") + fileName + QStringLiteral("'"),
                       QMessageBox::Information, QMessageBox::Ok);
@@ -100,7 +130,7 @@ void TDatabaseCommands::ReopenClick(const QString& fileName) {
   if (SavePendingTopic) SavePendingTopic();
   CloseCurrent();
   RemindFlag = false;
-  recent_.AddItem(fileName);
+  Remember(fileName);
   TBusyCursor busy;
   db_.OpenDatabase(fileName);
 }
@@ -115,7 +145,7 @@ void TDatabaseCommands::SaveVorlanAs1Click() {
   if (!chosen || chosen->isEmpty()) return;
   const QString target = CheckDatabaseExtension(*chosen, prompter_);
   if (target.isEmpty() || SameFile(target, current)) return;
-  if (QFileInfo::exists(target) && prompter_.ConfirmOverwrite(target) != QMessageBox::Yes) return;
+  if (!ConfirmOverwrite(target, current, prompter_)) return;
   db_.SaveTree();
   bool copied = false;
   {

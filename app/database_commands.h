@@ -8,10 +8,15 @@
 #include <functional>
 
 #include "app/prompter.h"
-#include "app/recent_databases.h"
 #include "kb/database.h"
+#include "platform/mru/mru_file_list.h"
 
 namespace vorlan {
+
+/// `ConfirmOverwrite`: true when `target` does not exist or is `current` (case ignored);
+/// otherwise asks through the overwrite prompt: Yes gives true, No false, and Cancel abandons
+/// the whole command (throws EAbort).
+bool ConfirmOverwrite(const QString& target, const QString& current, TPrompter& prompter);
 
 /// `CheckDatabaseExtension`: the name to use (with ".vnb"), or empty when the user did not
 /// answer Yes to the invalid-extension question. A name without extension gets ".vnb".
@@ -20,7 +25,7 @@ QString CheckDatabaseExtension(const QString& name, TPrompter& prompter);
 class TDatabaseCommands {
  public:
   /// Every reference must outlive the commands.
-  TDatabaseCommands(Database& db, TPrompter& prompter, TRecentDatabases& recent);
+  TDatabaseCommands(Database& db, TPrompter& prompter, TMRUFileList& recent);
 
   /// Saves pending topic edits after asking (throws EAbort on Cancel).
   std::function<void()> SavePendingTopic;
@@ -51,10 +56,13 @@ class TDatabaseCommands {
 
  private:
   void ShowError(const QString& text);
+  /// Adds or drops a recent entry; a settings store that cannot be written is reported.
+  void Remember(const QString& fileName);
+  void Forget(const QString& fileName);
 
   Database& db_;
   TPrompter& prompter_;
-  TRecentDatabases& recent_;
+  TMRUFileList& recent_;
 };
 
 }  // namespace vorlan

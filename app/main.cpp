@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "app/vorlan_editor.h"
+#include "components/vorlan_splash.h"
 #include "kb/working_folder.h"
 #include "settings/breggy.h"
 
@@ -45,7 +46,13 @@ int main(int argc, char* argv[]) {
   }
   vorlan::CleanWorkingFolder(workingFolder);
 
+  // The splash stays up while the main window builds itself and closes shortly after the
+  // window's first paint; it deletes itself when it closes.
+  auto* splash = new vorlan::TVorlan_Splash();
+  splash->show();
+  splash->repaint();
   vorlan::TVorlan_Editor window(workingFolder, nullptr, kRecentDatabasesKey);
+  window.SetSplash(splash);
 #ifdef VORLAN_HAVE_INSTANCE
   QObject::connect(&instance, &vorlan::TSingleInstance::RestoreRequested, &window, [&window] {
     window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);

@@ -45,8 +45,7 @@ void BuildVorlanMenu(QMenuBar* bar, TMainMenus& m) {
   m.VorlanMenu->addSeparator();
   m.Encryption1 = Item(m.VorlanMenu, QStringLiteral("&Encryption..."));
   m.VorlanMenu->addSeparator();
-  m.ReopenMenu = m.VorlanMenu->addMenu(QStringLiteral("Reopen"));
-  m.VorlanMenu->addSeparator();
+  m.ReopenPlace = m.VorlanMenu->addSeparator();
   m.Exit1 = Item(m.VorlanMenu, QStringLiteral("E&xit"));
 }
 

@@ -24,7 +24,7 @@ struct TMainMenus {
   QAction* UndeleteTopics1 = nullptr;
   QAction* PackDatabase1 = nullptr;
   QAction* Encryption1 = nullptr;
-  QMenu* ReopenMenu = nullptr;
+  QAction* ReopenPlace = nullptr;  // the recent databases' "Reopen" goes before this
   QAction* Exit1 = nullptr;
   // "&Topic"
   QMenu* TopicMenu = nullptr;

@@ -36,7 +36,7 @@ class TPrompter {
   /// File dialogs with the filter "Vorlan Files (*.vnb)"; nothing when cancelled.
   virtual std::optional<QString> OpenFileName(const QString& caption) = 0;
   virtual std::optional<QString> SaveFileName(const QString& caption, const QString& suggested) = 0;
-  /// The overwrite prompt for `target`: Yes, No or Cancel.
+  /// The overwrite prompt for `target` (TzvOverWriteDialog): Yes, No or Cancel.
   virtual QMessageBox::StandardButton ConfirmOverwrite(const QString& target) = 0;
 };
 

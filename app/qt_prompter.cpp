@@ -8,6 +8,7 @@
 #include "components/dlg_confirm_del.h"
 #include "components/dlg_encrypt.h"
 #include "components/modal_result.h"
+#include "components/zv_over_write_dialog.h"
 #include "kb/combined_file.h"
 
 namespace vorlan {
@@ -92,10 +93,18 @@ std::optional<QString> TQtPrompter::SaveFileName(const QString& caption, const Q
 }
 
 QMessageBox::StandardButton TQtPrompter::ConfirmOverwrite(const QString& target) {
-  return Message(QStringLiteral("Confirm"),
-                 QStringLiteral("The file\n   '") + target +
-                     QStringLiteral("'\nalready exists. Overwrite it?"),
-                 QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  TzvOverWriteDialog prompt;
+  prompt.SetFileName(target);
+  prompt.SetButtonOpts(boYesNo);
+  prompt.SetButtonDefault(bdYes);
+  switch (prompt.Execute(owner_)) {
+    case mrYes:
+      return QMessageBox::Yes;
+    case mrNo:
+      return QMessageBox::No;
+    default:
+      return QMessageBox::Cancel;
+  }
 }
 
 }  // namespace vorlan

@@ -15,6 +15,7 @@
 #include "components/vorlan_about.h"
 #include "kb/tree_order.h"
 #include "settings/breggy.h"
+#include "settings/settings_keys.h"
 
 namespace vorlan {
 
@@ -31,26 +32,28 @@ void TVorlan_Editor::Run(const std::function<void()>& command) {
 TVorlan_Editor::TVorlan_Editor(const QString& workingFolder, TPrompter* prompter,
                                const QString& recentKey, QWidget* parent)
     : QMainWindow(parent),
+      FormPoser1(this, settingskeys::kWin),
       ownedPrompter_(prompter == nullptr ? std::make_unique<TQtPrompter>(this) : nullptr),
       prompter_(prompter == nullptr ? ownedPrompter_.get() : prompter),
       db_(std::make_unique<Database>(workingFolder, this)),
       model_(std::make_unique<TreeItemModel>(db_->KnowledgeTree())),
-      recent_(recentKey),
       catalogue_([] { return ReadSchemesPath(); }) {
   setWindowTitle(QStringLiteral("Vorlan"));
   Menus = BuildMainMenus(this);
   BuildLayout();
+  FormPoser1.SetOnSavePosition([this] { WriteTreeWidth(TreePanel->width()); });
+  Run([this] { FormPoser1.Restore(); });
   workflow_ = std::make_unique<TTopicWorkflow>(*db_, *DCTree, *TopicSheet, *prompter_);
   treeCommands_ = std::make_unique<TTreeCommands>(*db_, *DCTree, *prompter_);
   dbCommands_ = std::make_unique<TDatabaseCommands>(*db_, *prompter_, recent_);
   dbCommands_->ProgramFolder = QCoreApplication::applicationDirPath();
+  SetUpRecentDatabases(recentKey);
   WireCommands();
   WireTree();
   WireTopicPage();
 
   catalogue_.SetHost(this);
   Run([this] { catalogue_.RescanSchemes(); });
-  recent_.Load();
   Run([this] { workflow_->NewTopicSyntax = ReadNewTopicSyntax(); });
   for (QAction* a : Menus.NewTopicSyntaxGroup->actions()) {
     if (a->text().compare(workflow_->NewTopicSyntax, Qt::CaseInsensitive) == 0) {
@@ -72,6 +75,7 @@ TVorlan_Editor::~TVorlan_Editor() {
 
 void TVorlan_Editor::BuildLayout() {
   auto* splitter = new QSplitter(Qt::Horizontal, this);
+  SplitterPnl1 = splitter;
   TreePanel = new QWidget(splitter);
   auto* treeLayout = new QVBoxLayout(TreePanel);
   treeLayout->setContentsMargins(0, 0, 0, 0);
@@ -105,8 +109,6 @@ void TVorlan_Editor::BuildLayout() {
                            ? QApplication::primaryScreen()->availableGeometry()
                            : QRect(0, 0, 1024, 768);
   setMinimumSize(screen.width() / 2, screen.height() / 3);
-  resize(std::max(screen.width() - 50, minimumWidth()),
-         std::max(screen.height() - 50, minimumHeight()));
 }
 
 void TVorlan_Editor::WireCommands() {
@@ -129,8 +131,6 @@ void TVorlan_Editor::WireCommands() {
     auto* about = new TVorlan_About(this);  // deletes itself when closed
     about->exec();
   });
-  connect(m.ReopenMenu, &QMenu::aboutToShow, this, &TVorlan_Editor::RebuildReopenMenu);
-  RebuildReopenMenu();
 
   for (QAction* a : {m.NewTopic2, m.NewTopicBtn, m.NewTopic1}) {
     connect(a, &QAction::triggered, this,
@@ -239,24 +239,20 @@ void TVorlan_Editor::WireTopicPage() {
   }
 }
 
-void TVorlan_Editor::RebuildReopenMenu() {
-  QMenu* menu = Menus.ReopenMenu;
-  menu->clear();
-  const QStringList items = recent_.Items();
-  for (int i = 0; i < items.size(); ++i) {
-    const QString file = items[i];
-    QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(file));
-    connect(a, &QAction::triggered, this, [this, file] {
-      recent_.RemoveItem(file);  // the list drops a clicked entry before the command runs
-      Run([this, file] { dbCommands_->ReopenClick(file); });
-    });
-  }
-  menu->addSeparator();
-  connect(menu->addAction(QStringLiteral("&Clear MRU List")), &QAction::triggered, this,
-          [this] { recent_.Clear(); });
-  connect(menu->addAction(QStringLiteral("&Remove Obsolete")), &QAction::triggered, this,
-          [this] { recent_.RemoveObsolete(); });
-  menu->setEnabled(!items.isEmpty());
+void TVorlan_Editor::SetUpRecentDatabases(const QString& registryKey) {
+  // The maximum first: with no key yet, changing it cannot overwrite the stored list.
+  recent_.SetMaximum(5);
+  recent_.SetRegistryKey(registryKey);
+  recent_.SetFileMenu(Menus.VorlanMenu, Menus.ReopenPlace);
+  // Tree files (".vnk") are no databases: "&Remove Obsolete" drops them.
+  recent_.SetOnRemoveObsolete([](const QString& fileName) {
+    return fileName.endsWith(QStringLiteral(".vnk"), Qt::CaseInsensitive);
+  });
+  // The list has already dropped the clicked entry; a successful open adds it again.
+  connect(&recent_, &TMRUFileList::MRUItemClick, this, [this](const QString& fileName) {
+    Run([this, fileName] { dbCommands_->ReopenClick(fileName); });
+  });
+  Run([this] { recent_.Load(); });
 }
 
 void TVorlan_Editor::PopupMenu1Popup() {

@@ -7,6 +7,8 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
+#include <QSplitter>
 #include <QStringList>
 #include <QTabWidget>
 #include <functional>
@@ -15,15 +17,18 @@
 #include "app/database_commands.h"
 #include "app/main_menus.h"
 #include "app/prompter.h"
-#include "app/recent_databases.h"
 #include "app/topic_page.h"
 #include "app/topic_workflow.h"
 #include "app/tree_commands.h"
 #include "editor/scheme_catalogue.h"
 #include "kb/database.h"
+#include "platform/formposer/form_poser.h"
+#include "platform/mru/mru_file_list.h"
 #include "platform/treeview/dc_tree_view.h"
 
 namespace vorlan {
+
+class TVorlan_Splash;
 
 class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxListsHost {
   Q_OBJECT
@@ -42,6 +47,9 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   /// What the first paint does; runs once (also called by the first paint event).
   void FirstPaint();
   bool FormShown() const { return formShown_; }
+  /// The splash shown while this window was built: the first paint gives back its wait cursor
+  /// and lets it close 750 ms later.
+  void SetSplash(TVorlan_Splash* splash);
 
   /// `SetEditingEnabled`.
   void SetEditingEnabled(bool enabled);
@@ -56,8 +64,13 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   TTopicPage* TopicSheet = nullptr;
   QTabWidget* PageControl1 = nullptr;
   QLabel* StatusPanels[4] = {};
+  QWidget* TreePanel = nullptr;
+  QSplitter* SplitterPnl1 = nullptr;
+  /// Window position, key "Win" value "Pos"; saving it also stores the tree panel's width.
+  TFormPoser FormPoser1;
   TMainMenus Menus;
-  TRecentDatabases& RecentDatabases() { return recent_; }
+  /// `MRUFileList2`: the recent databases ("Reopen" of the Vorlan menu).
+  TMRUFileList& RecentDatabases() { return recent_; }
   TTopicWorkflow& Topic() { return *workflow_; }
   TTreeCommands& TreeCmds() { return *treeCommands_; }
   TDatabaseCommands& DatabaseCmds() { return *dbCommands_; }
@@ -94,9 +107,11 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   void WireCommands();
   void WireTree();
   void WireTopicPage();
-  void RebuildReopenMenu();
+  void SetUpRecentDatabases(const QString& registryKey);
   void PopupMenu1Popup();
   void HETreeKeyUp(int key);
+  /// The stored tree panel width, at least a quarter of the window's width.
+  void RestoreTreePanelWidth();
   void UpdateStatusPanels();
   /// Runs a command; a silent abort ends it quietly, other errors are shown.
   void Run(const std::function<void()>& command);
@@ -105,12 +120,12 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   TPrompter* prompter_;
   std::unique_ptr<Database> db_;
   std::unique_ptr<TreeItemModel> model_;
-  TRecentDatabases recent_;
+  TMRUFileList recent_;
   TSchemeCatalogue catalogue_;
   std::unique_ptr<TTopicWorkflow> workflow_;
   std::unique_ptr<TTreeCommands> treeCommands_;
   std::unique_ptr<TDatabaseCommands> dbCommands_;
-  QWidget* TreePanel = nullptr;
+  QPointer<TVorlan_Splash> splash_;
   QString deferredOpen_;
   bool formShown_ = false;
   bool firstPaintQueued_ = false;

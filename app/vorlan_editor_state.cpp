@@ -10,6 +10,7 @@
 #include "app/busy_cursor.h"
 #include "app/silent_abort.h"
 #include "app/vorlan_editor.h"
+#include "components/vorlan_splash.h"
 #include "kb/tree_order.h"
 #include "settings/breggy.h"
 
@@ -40,8 +41,7 @@ void TVorlan_Editor::SetBusy(bool busy) {
 }
 
 void TVorlan_Editor::AddRecentDatabase(const QString& combinedFile) {
-  recent_.AddItem(combinedFile);
-  RebuildReopenMenu();
+  Run([&] { recent_.AddItem(combinedFile); });
 }
 
 void TVorlan_Editor::SetDatabaseCaption(const QString& fileName) {
@@ -104,9 +104,16 @@ void TVorlan_Editor::showEvent(QShowEvent* event) {
   }
 }
 
+void TVorlan_Editor::SetSplash(TVorlan_Splash* splash) { splash_ = splash; }
+
 void TVorlan_Editor::FirstPaint() {
   if (formShown_) return;
   formShown_ = true;
+  RestoreTreePanelWidth();
+  if (splash_) {
+    splash_->Timer1->setInterval(750);
+    splash_->ResetCursor();
+  }
   ApplyTopicSyntax();
   UpdateTopicControls();
   if (!deferredOpen_.isEmpty()) {
@@ -115,6 +122,14 @@ void TVorlan_Editor::FirstPaint() {
     QTimer::singleShot(0, this, [this, name] { OpenDatabaseFile(name); });
   }
   if (db_->IsOpen() && DCTree->isEnabled()) DCTree->setFocus();
+}
+
+void TVorlan_Editor::RestoreTreePanelWidth() {
+  Run([this] {
+    const int total = SplitterPnl1->width();
+    const int tree = std::min(RestoreTreeWidth(width() / 4), std::max(total - 1, 0));
+    SplitterPnl1->setSizes({tree, std::max(total - tree, 1)});
+  });
 }
 
 void TVorlan_Editor::SetEditingEnabled(bool enabled) {
@@ -202,6 +217,7 @@ void TVorlan_Editor::closeEvent(QCloseEvent* event) {
       ShowError(QStringLiteral("Error"), db_->LastError());
     }
   }
+  Run([this] { FormPoser1.Save(); });
   event->accept();
 }
 

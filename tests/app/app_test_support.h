@@ -1,7 +1,8 @@
 #pragma once
 
-// Shared pieces of the main window tests: the application object, a prompter with scripted
-// answers, and reading a combined file back through the storage core.
+// Shared pieces of the main window tests (the application object comes from the shared test
+// environment): a prompter with scripted answers, and reading a combined file back through the
+// storage core.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <memory>
+#include <utility>
 
 #include "app/prompter.h"
 #include "app/vorlan_editor.h"
@@ -18,15 +20,6 @@
 #include "kb/tree_file.h"
 
 namespace vorlan::testing {
-
-inline QApplication& App() {
-  static int argc = 1;
-  static char name[] = "app_tests";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: Qt's input devices must not be torn down by exit handlers.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
 
 /// Answers from queues; every message shown is recorded. An empty queue answers Cancel.
 class TFakePrompter : public TPrompter {
@@ -82,9 +75,9 @@ class TFakePrompter : public TPrompter {
   template <typename T>
   static T Pop(std::deque<T>& queue, T otherwise) {
     if (queue.empty()) return otherwise;
-    T value = queue.front();
+    std::swap(otherwise, queue.front());
     queue.pop_front();
-    return value;
+    return otherwise;
   }
 };
 
@@ -102,7 +95,6 @@ struct TStoredDatabase {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
     ASSERT_TRUE(dir.isValid());
     qputenv("VORLAN_REGISTRY_FILE", dir.filePath("user.reg").toUtf8());
     QDir(dir.path()).mkpath("work");

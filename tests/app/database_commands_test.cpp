@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMenu>
 
+#include "app/silent_abort.h"
 #include "app_test_support.h"
 #include "crypto/password_key.h"
 
@@ -158,16 +160,112 @@ TEST_F(DatabaseCommandsTest, MissingRecentEntryIsReportedAndDropped) {
   EXPECT_TRUE(window->RecentDatabases().Items().isEmpty());
 }
 
-TEST(RecentDatabasesTest, NewestFirstWithoutDuplicatesAndObsoleteTreeFiles) {
-  TRecentDatabases recent(QString(), 3);
+TEST_F(DatabaseCommandsTest, RecentDatabasesKeepFiveAndDropTreeFilesAsObsolete) {
+  TMRUFileList& recent = window->RecentDatabases();
   recent.AddItem("/a.vnb");
-  recent.AddItem("/b.vnk");
+  recent.AddItem("/b.VNK");
   recent.AddItem("/A.VNB");
-  EXPECT_EQ(recent.Items(), (QStringList{"/A.VNB", "/b.vnk"}));
-  recent.RemoveObsolete();
+  EXPECT_EQ(recent.Items(), (QStringList{"/A.VNB", "/b.VNK"}));
+  ASSERT_NE(recent.Submenu(), nullptr);
+  EXPECT_EQ(recent.Submenu()->title(), "Reopen");
+  EXPECT_EQ(recent.FileMenu(), window->Menus.VorlanMenu);
+  recent.FillSubmenu();
+  QAction* removeObsolete = nullptr;
+  for (QAction* a : recent.Submenu()->actions()) {
+    if (a->text() == "&Remove Obsolete") removeObsolete = a;
+  }
+  ASSERT_NE(removeObsolete, nullptr);
+  removeObsolete->trigger();
   EXPECT_EQ(recent.Items(), QStringList{"/A.VNB"});
-  for (const char* name : {"/1", "/2", "/3", "/4"}) recent.AddItem(name);
-  EXPECT_EQ(recent.Items().size(), 3);
+  for (const char* name : {"/1", "/2", "/3", "/4", "/5", "/6"}) recent.AddItem(name);
+  EXPECT_EQ(recent.Items(), (QStringList{"/6", "/5", "/4", "/3", "/2"}));
+}
+
+TEST_F(DatabaseCommandsTest, ReopenEntryComesBackOnTopAfterItOpens) {
+  const QString first = NewDatabase("First.vnb");
+  const QString second = NewDatabase("Second.vnb");
+  TMRUFileList& recent = window->RecentDatabases();
+  recent.AddItem(first);
+  recent.AddItem(second);
+  recent.ClickItem(1);
+  EXPECT_EQ(window->Db().CurrentDatabaseName(), first);
+  EXPECT_EQ(recent.Items(), (QStringList{first, second}));
+}
+
+TEST_F(DatabaseCommandsTest, RecentDatabasesAreStoredUnderTheirKey) {
+  const QString key = "Software\\Greyhollow\\Vorlan\\MRU\\Vorlan Files";
+  const QString path = NewDatabase("Kept.vnb");
+  QDir(dir.path()).mkpath("work2");
+  {
+    TVorlan_Editor writer(dir.filePath("work2") + "/", &prompter, key);
+    writer.RecentDatabases().AddItem(path);
+  }
+  TVorlan_Editor reader(dir.filePath("work2") + "/", &prompter, key);
+  EXPECT_EQ(reader.RecentDatabases().Items(), QStringList{path});
+}
+
+struct OverwriteCase {
+  QMessageBox::StandardButton answer;
+  bool copied;
+};
+
+class SaveAsOverwriteTest : public MainWindowTest,
+                            public ::testing::WithParamInterface<OverwriteCase> {};
+
+TEST_P(SaveAsOverwriteTest, OnlyYesReplacesAnExistingFile) {
+  const QString original = OpenNew("Original.vnb");
+  SelectAndLoad(Root());
+  AddTopic("kept", "text");
+  const QString target = NewDatabase("Target.vnb");
+  const QByteArray before = Bytes(target);
+  prompter.files.push_back(target);
+  prompter.overwrites.push_back(GetParam().answer);
+  bool abandoned = false;
+  try {
+    window->DatabaseCmds().SaveVorlanAs1Click();
+  } catch (const EAbort&) {
+    abandoned = true;
+  }
+  EXPECT_EQ(abandoned, GetParam().answer == QMessageBox::Cancel);
+  EXPECT_TRUE(prompter.overwrites.empty());
+  EXPECT_TRUE(prompter.messages.empty());
+  if (GetParam().copied) {
+    EXPECT_EQ(window->Db().CurrentDatabaseName(), target);
+    EXPECT_EQ(ReadBack(target).topics.at("kept"), "text");
+  } else {
+    EXPECT_EQ(window->Db().CurrentDatabaseName(), original);
+    EXPECT_EQ(Bytes(target), before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SaveAsOverwriteTest,
+                         ::testing::Values(OverwriteCase{QMessageBox::Yes, true},
+                                           OverwriteCase{QMessageBox::No, false},
+                                           OverwriteCase{QMessageBox::Cancel, false}),
+                         [](const ::testing::TestParamInfo<OverwriteCase>& info) {
+                           switch (info.param.answer) {
+                             case QMessageBox::Yes:
+                               return std::string("Yes");
+                             case QMessageBox::No:
+                               return std::string("No");
+                             default:
+                               return std::string("Cancel");
+                           }
+                         });
+
+TEST(ConfirmOverwriteTest, AsksOnlyForAnotherExistingFileAndCancelAborts) {
+  QTemporaryDir dir;
+  const QString existing = dir.filePath("Here.vnb");
+  QFile file(existing);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  TFakePrompter prompter;
+  EXPECT_TRUE(ConfirmOverwrite(dir.filePath("Missing.vnb"), QString(), prompter));
+  EXPECT_TRUE(ConfirmOverwrite(existing, existing.toUpper(), prompter));
+  prompter.overwrites = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+  EXPECT_TRUE(ConfirmOverwrite(existing, QString(), prompter));
+  EXPECT_FALSE(ConfirmOverwrite(existing, QString(), prompter));
+  EXPECT_THROW(ConfirmOverwrite(existing, QString(), prompter), EAbort);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QTest>
 #include <memory>
 
@@ -11,19 +10,9 @@
 namespace vorlan {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "treeview_tests";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: Qt's input devices must not be torn down by exit handlers.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 class TreeViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
     root = tree.AddNode(nullptr, "Vorlan", kRootData, kOpenFolderImage);
     folder = tree.AddNode(root, "Folder", kFolderData, kClosedFolderImage);
     topic = tree.AddNode(folder, "Topic", 7, kTopicImage);
@@ -105,7 +94,6 @@ TEST_F(TreeViewTest, StreamTextIsTabIndented) {
 }
 
 TEST(NodeImagesTest, ThreePicturesOfSixteenPixels) {
-  App();
   for (int i = 0; i < 3; ++i) EXPECT_EQ(NodePixmap(i).size(), QSize(16, 16));
   EXPECT_TRUE(NodePixmap(3).isNull());
   EXPECT_NE(NodePixmap(0).toImage(), NodePixmap(2).toImage());
