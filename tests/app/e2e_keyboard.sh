@@ -21,7 +21,8 @@ cp "$example" "$scratch/E2E.vnb"
 pid=$!
 window=""
 for _ in $(seq 1 50); do
-  window="$(xdotool search --onlyvisible --name '^Vorlan' 2>/dev/null | head -n1 || true)"
+  # The caption names the open database; the splash, shown first, carries no such caption.
+  window="$(xdotool search --onlyvisible --name '^Vorlan +\[' 2>/dev/null | head -n1 || true)"
   [ -n "$window" ] && break
   sleep 0.2
 done
@@ -45,7 +46,8 @@ xdotool key --window "$window" F6
 sleep 0.5
 xdotool key --window "$window" alt+v
 sleep 0.3
-xdotool key --window "$window" x
+# The window may be gone before xdotool sends the key release; the wait below checks the exit.
+xdotool key --window "$window" x 2>/dev/null || true
 for _ in $(seq 1 50); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.2
