@@ -80,33 +80,41 @@ void BuildEditMenu(QMenuBar* bar, TMainMenus& m) {
   m.Paste1 = Item(e, QStringLiteral("&Paste"), QKeySequence(QStringLiteral("Ctrl+V")));
   m.SelectAll1 = Item(e, QStringLiteral("&Select All"), QKeySequence(QStringLiteral("Ctrl+A")));
   e->addSeparator();
-  Later(e, QStringLiteral("&Lowercase"), QKeySequence(QStringLiteral("Ctrl+L")));
-  Later(e, QStringLiteral("Upperc&ase"), QKeySequence(QStringLiteral("Ctrl+U")));
-  Later(e, QStringLiteral("Comment &Block"), QKeySequence(QStringLiteral("Ctrl+Shift+[")));
-  Later(e, QStringLiteral("Insert Lin&ks..."));
-  QMenu* breaks = e->addMenu(QStringLiteral("Li&ne Breaks"));
-  Later(breaks, QStringLiteral("Repeat &Last"), QKeySequence(QStringLiteral("Ctrl+F9")));
-  Later(breaks, QStringLiteral("&Insert..."));
-  Later(breaks, QStringLiteral("&Remove"));
-  Later(e, QStringLiteral("Paste &Topics..."));
-  Later(e, QStringLiteral("&Word Wrap"));
+  m.Lowercase1 = Item(e, QStringLiteral("&Lowercase"), QKeySequence(QStringLiteral("Ctrl+L")));
+  m.Uppercase1 = Item(e, QStringLiteral("Upperc&ase"), QKeySequence(QStringLiteral("Ctrl+U")));
+  m.EditMemoSeparator = e->addSeparator();
+  m.CommentBlock1 =
+      Item(e, QStringLiteral("Comment &Block"), QKeySequence(QStringLiteral("Ctrl+Shift+[")));
+  m.InsertLinks1 = Later(e, QStringLiteral("Insert Lin&ks..."));
+  m.LineBreaks1 = e->addMenu(QStringLiteral("Li&ne Breaks"));
+  Later(m.LineBreaks1, QStringLiteral("Repeat &Last"), QKeySequence(QStringLiteral("Ctrl+F9")));
+  Later(m.LineBreaks1, QStringLiteral("&Insert..."));
+  Later(m.LineBreaks1, QStringLiteral("&Remove"));
+  m.PasteTopics1 = Later(e, QStringLiteral("Paste &Topics..."));
+  m.WordWrap1 = Item(e, QStringLiteral("&Word Wrap"));
+  m.WordWrap1->setCheckable(true);
   // Shortcuts of the text views themselves serve these while the views have the focus.
-  for (QAction* a : {m.Undo1, m.Redo1, m.Cut1, m.Copy1, m.Paste1, m.SelectAll1}) {
+  for (QAction* a : {m.Undo1, m.Redo1, m.Cut1, m.Copy1, m.Paste1, m.SelectAll1, m.Lowercase1,
+                     m.Uppercase1}) {
     a->setShortcutContext(Qt::WidgetShortcut);
   }
 }
 
 void BuildOtherMenus(QMenuBar* bar, TMainMenus& m) {
   m.SearchMenu = bar->addMenu(QStringLiteral("&Search"));
-  Later(m.SearchMenu, QStringLiteral("&Find"), QKeySequence(QStringLiteral("Ctrl+F")));
-  Later(m.SearchMenu, QStringLiteral("Find &Next"), Qt::Key_F3);
-  Later(m.SearchMenu, QStringLiteral("&Replace"), QKeySequence(QStringLiteral("Ctrl+R")));
+  m.Find1 = Item(m.SearchMenu, QStringLiteral("&Find"), QKeySequence(QStringLiteral("Ctrl+F")));
+  m.FindNext1 = Item(m.SearchMenu, QStringLiteral("Find &Next"), Qt::Key_F3);
+  m.Replace1 =
+      Item(m.SearchMenu, QStringLiteral("&Replace"), QKeySequence(QStringLiteral("Ctrl+R")));
   m.SearchMenu->addSeparator();
   Later(m.SearchMenu, QStringLiteral("&Bookmark..."));
-  QMenu* clear = m.SearchMenu->addMenu(QStringLiteral("&Clear Bookmarks"));
-  Later(clear, QStringLiteral("&All Bookmarks"));
-  Later(clear, QStringLiteral("Current &Line"));
-  Later(m.SearchMenu, QStringLiteral("Goto &Line..."));
+  m.ClearBookmarks1 = m.SearchMenu->addMenu(QStringLiteral("&Clear Bookmarks"));
+  m.ClearAllBookmarks1 = Item(m.ClearBookmarks1, QStringLiteral("&All Bookmarks"));
+  m.CurrentLine1 = Item(m.ClearBookmarks1, QStringLiteral("Current &Line"));
+  m.GotoLine1 = Later(m.SearchMenu, QStringLiteral("Goto &Line..."));
+  // Find and Replace act on the focused view only: without one they are disabled.
+  for (QAction* a : {m.Find1, m.FindNext1, m.Replace1}) a->setEnabled(false);
+  m.ClearBookmarks1->setEnabled(false);
 
   m.FileMenu = bar->addMenu(QStringLiteral("&File"));
   for (const char* caption :
@@ -120,9 +128,10 @@ void BuildOtherMenus(QMenuBar* bar, TMainMenus& m) {
 
   m.OptionsMenu = bar->addMenu(QStringLiteral("&Options"));
   for (const char* caption : {"&Code Templates...", "&Editor Options...", "File &Associations...",
-                              "&Syntax...", "Synta&x Folder...", "&Backup Prompt...", "&Font..."}) {
+                              "&Syntax...", "Synta&x Folder...", "&Backup Prompt..."}) {
     Later(m.OptionsMenu, QString::fromLatin1(caption));
   }
+  m.Font1 = Item(m.OptionsMenu, QStringLiteral("&Font..."));
   m.NewTopicSyntaxMenu = m.OptionsMenu->addMenu(QStringLiteral("&New Topic Syntax"));
   m.NewTopicSyntaxGroup = new QActionGroup(m.NewTopicSyntaxMenu);
   m.TreeToolTips1 = Item(m.OptionsMenu, QStringLiteral("&Tree ToolTips"));
@@ -190,19 +199,26 @@ void BuildPopups(QMainWindow* window, TMainMenus& m) {
   m.CollapseBranch1 = m.PopupMenu1->addAction(QStringLiteral("Collapse Branch"));
 
   m.PopupMenu2 = new QMenu(window);
-  m.PopupMenu2->addAction(QStringLiteral("Close Page"))->setVisible(false);
-  m.PopupMenu2->addSeparator();
-  m.Save1 = m.PopupMenu2->addAction(QStringLiteral("Save"));
-  m.SaveNew1 = m.PopupMenu2->addAction(QStringLiteral("Save && New"));
-  m.PopupMenu2->addSeparator();
-  for (const char* caption : {"Cut", "Copy", "Paste", "Select All"}) {
-    m.PopupMenu2->addAction(QString::fromLatin1(caption))->setEnabled(false);
-  }
-  m.PopupMenu2->addSeparator();
-  for (const char* caption :
-       {"Comment Block", "Insert Links...", "Line Breaks", "Paste Topics..."}) {
-    m.PopupMenu2->addAction(QString::fromLatin1(caption))->setEnabled(false);
-  }
+  QMenu* p = m.PopupMenu2;
+  m.ClosePage1 = p->addAction(QStringLiteral("Close Page"));
+  m.ClosePage1->setVisible(false);
+  p->addSeparator()->setVisible(false);
+  m.Save1 = p->addAction(QStringLiteral("Save"));
+  m.SaveNew1 = p->addAction(QStringLiteral("Save && New"));
+  m.SaveSeparator = p->addSeparator();
+  m.Cut2 = p->addAction(QStringLiteral("Cut"));
+  m.Copy2 = p->addAction(QStringLiteral("Copy"));
+  m.Paste2 = p->addAction(QStringLiteral("Paste"));
+  m.SelectAll2 = p->addAction(QStringLiteral("Select All"));
+  p->addSeparator();
+  m.CommentBlock2 = p->addAction(QStringLiteral("Comment Block"));
+  p->addAction(QStringLiteral("Insert Links..."))->setEnabled(false);
+  QMenu* breaks = p->addMenu(QStringLiteral("Line Breaks"));
+  Later(breaks, QStringLiteral("Repeat Last"));
+  Later(breaks, QStringLiteral("Insert..."));
+  Later(breaks, QStringLiteral("Remove"));
+  m.LineBreaks2 = breaks->menuAction();
+  p->addAction(QStringLiteral("Paste Topics..."))->setEnabled(false);
   m.PopupMenu2->addSeparator();
   m.PopupMenu2->addAction(QStringLiteral("Bookmark..."))->setEnabled(false);
   m.PopupMenu2->addAction(QStringLiteral("Goto Line..."))->setEnabled(false);

@@ -47,12 +47,28 @@ struct TMainMenus {
   QAction* Copy1 = nullptr;
   QAction* Paste1 = nullptr;
   QAction* SelectAll1 = nullptr;
+  QAction* Lowercase1 = nullptr;
+  QAction* Uppercase1 = nullptr;
+  QAction* CommentBlock1 = nullptr;
+  QAction* InsertLinks1 = nullptr;
+  QMenu* LineBreaks1 = nullptr;
+  QAction* PasteTopics1 = nullptr;
+  QAction* WordWrap1 = nullptr;
+  QAction* EditMemoSeparator = nullptr;  // above Comment Block, shown with the memo items
   QMenu* SearchMenu = nullptr;
+  QAction* Find1 = nullptr;
+  QAction* FindNext1 = nullptr;
+  QAction* Replace1 = nullptr;
+  QMenu* ClearBookmarks1 = nullptr;
+  QAction* ClearAllBookmarks1 = nullptr;
+  QAction* CurrentLine1 = nullptr;
+  QAction* GotoLine1 = nullptr;
   QMenu* FileMenu = nullptr;
   QMenu* UserToolsMenu = nullptr;
   QMenu* OptionsMenu = nullptr;
   QMenu* NewTopicSyntaxMenu = nullptr;
   QActionGroup* NewTopicSyntaxGroup = nullptr;
+  QAction* Font1 = nullptr;
   QAction* TreeToolTips1 = nullptr;
   QMenu* HelpMenu = nullptr;
   QAction* About1 = nullptr;
@@ -87,8 +103,16 @@ struct TMainMenus {
 
   // Editor context menu (`PopupMenu2`)
   QMenu* PopupMenu2 = nullptr;
+  QAction* ClosePage1 = nullptr;
   QAction* Save1 = nullptr;
   QAction* SaveNew1 = nullptr;
+  QAction* SaveSeparator = nullptr;  // below Save and Save && New
+  QAction* Cut2 = nullptr;
+  QAction* Copy2 = nullptr;
+  QAction* Paste2 = nullptr;
+  QAction* SelectAll2 = nullptr;
+  QAction* CommentBlock2 = nullptr;
+  QAction* LineBreaks2 = nullptr;
 };
 
 /// Builds every menu, the toolbar and the two pop-up menus of `window`.

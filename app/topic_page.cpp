@@ -122,18 +122,30 @@ TTopicPage::TTopicPage(QWidget* parent) : QWidget(parent) {
   TopicMemo->SetMemoSource(TopicMemoSource);
 
   TopicSplitter = new QSplitter(Qt::Vertical, this);
-  auto* upper = new QWidget(TopicSplitter);
-  auto* upperLayout = new QVBoxLayout(upper);
+  TopicSplitter->setObjectName(QStringLiteral("TopicSplitter"));
+  SplitterPnl1 = new QWidget(TopicSplitter);
+  SplitterPnl1->setObjectName(QStringLiteral("SplitterPnl1"));
+  auto* upperLayout = new QVBoxLayout(SplitterPnl1);
   upperLayout->setContentsMargins(0, 0, 0, 0);
   upperLayout->setSpacing(0);
   upperLayout->addWidget(TopicInfoPnl);
   upperLayout->addWidget(DCMemo1, 1);
-  TopicSplitter->addWidget(upper);
+  DCMemo1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);  // may shrink to nothing
+  TopicSplitter->addWidget(SplitterPnl1);
   TopicSplitter->addWidget(TopicMemo);
   TopicSplitter->setCollapsible(0, false);
+  TopicSplitter->setCollapsible(1, false);
   TopicSplitter->setStretchFactor(1, 1);
+  // The panel is never lower than the information panel: the second view starts collapsed.
+  SplitterPnl1->setMinimumHeight(TopicInfoPnl->sizeHint().height());
   TopicSplitter->setSizes({TopicInfoPnl->sizeHint().height(), 400});
-  DCMemo1->hide();  // the second view starts collapsed
+  connect(TopicSplitter, &QSplitter::splitterMoved, this, [this] {
+    secondViewOpen_ = !SecondViewCollapsed();
+    UpdateSecondView();
+  });
+  TopicSplitter->installEventFilter(this);
+  SplitterPnl1->installEventFilter(this);
+  DCMemo1->installEventFilter(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -161,13 +173,42 @@ void TTopicPage::SetTextLines(const QStringList& lines) {
 }
 
 void TTopicPage::SetEditingEnabled(bool enabled) {
-  for (QWidget* w : std::initializer_list<QWidget*>{TopicMemo, DCMemo1, TopicE, KeyWordsCBox,
-                                                    SyntaxCBox, TopicNameL, KeywordsL}) {
+  editingEnabled_ = enabled;
+  for (QWidget* w : std::initializer_list<QWidget*>{TopicMemo, TopicE, KeyWordsCBox, SyntaxCBox,
+                                                    TopicNameL, KeywordsL}) {
     w->setEnabled(enabled);
   }
+  UpdateSecondView();
+}
+
+bool TTopicPage::SecondViewCollapsed() const {
+  return SplitterPnl1->height() <= TopicInfoPnl->height() + 3;
+}
+
+void TTopicPage::SetSecondViewHeight(int height) {
+  secondViewOpen_ = height > 0;
+  const int total = TopicSplitter->height();
+  const int upper = SplitterPnl1->minimumHeight() + std::max(height, 0);
+  TopicSplitter->setSizes({upper, std::max(total - upper - TopicSplitter->handleWidth(), 1)});
+  UpdateSecondView();
+}
+
+void TTopicPage::UpdateSecondView() {
+  DCMemo1->setEnabled(editingEnabled_ && DCMemo1->height() > 1);
 }
 
 bool TTopicPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    if (watched == TopicSplitter && !secondViewOpen_) {
+      const int total = TopicSplitter->height();
+      const int upper = SplitterPnl1->minimumHeight();
+      TopicSplitter->setSizes({upper, std::max(total - upper - TopicSplitter->handleWidth(), 1)});
+    }
+    if (watched == TopicSplitter || watched == SplitterPnl1 || watched == DCMemo1) {
+      UpdateSecondView();
+      return false;
+    }
+  }
   if (event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     emit EscapePressed();

@@ -46,6 +46,8 @@ class TTopicPage : public QWidget {
   TKeywordsBox* KeyWordsCBox;
   QComboBox* SyntaxCBox;
   QSplitter* TopicSplitter;
+  /// `SplitterPnl1`: the information panel with the second view below it, above the splitter.
+  QWidget* SplitterPnl1;
   TMemoSource* TopicMemoSource;
   TDCMemo* DCMemo1;
   TDCMemo* TopicMemo;
@@ -55,6 +57,11 @@ class TTopicPage : public QWidget {
   void SetTextLines(const QStringList& lines);
   /// Enables or disables the views and the information fields with their labels.
   void SetEditingEnabled(bool enabled);
+  /// The second view's area is collapsed while its panel is at most 3 pixels taller than the
+  /// information panel; the view is enabled only while it is more than 1 pixel high.
+  bool SecondViewCollapsed() const;
+  /// Shows the second view `height` pixels high (0 collapses it).
+  void SetSecondViewHeight(int height);
 
  signals:
   /// Escape in the name field, the keywords box or the main topic view.
@@ -62,6 +69,11 @@ class TTopicPage : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void UpdateSecondView();
+  bool editingEnabled_ = true;
+  bool secondViewOpen_ = false;  // kept collapsed through resizes until it is opened
 };
 
 }  // namespace vorlan

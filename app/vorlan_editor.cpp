@@ -75,13 +75,14 @@ TVorlan_Editor::~TVorlan_Editor() {
 
 void TVorlan_Editor::BuildLayout() {
   auto* splitter = new QSplitter(Qt::Horizontal, this);
-  SplitterPnl1 = splitter;
+  DCSplitter2 = splitter;
   TreePanel = new QWidget(splitter);
   auto* treeLayout = new QVBoxLayout(TreePanel);
   treeLayout->setContentsMargins(0, 0, 0, 0);
   DCTree = new TDCTreeView(model_.get(), TreePanel);
   DCTree->setObjectName(QStringLiteral("DCTree"));
   DCTree->setContextMenuPolicy(Qt::CustomContextMenu);
+  DCTree->installEventFilter(this);
   treeLayout->addWidget(DCTree);
   PageControl1 = new QTabWidget(splitter);
   TopicSheet = new TTopicPage(PageControl1);
@@ -171,13 +172,7 @@ void TVorlan_Editor::WireCommands() {
     workflow_->NewTopicSyntax = a->text();
     Run([a] { WriteNewTopicSyntax(a->text()); });
   });
-  TMemoSource* source = TopicSheet->TopicMemoSource;
-  connect(m.Undo1, &QAction::triggered, source, &TMemoSource::Undo);
-  connect(m.Redo1, &QAction::triggered, source, &TMemoSource::Redo);
-  connect(m.Cut1, &QAction::triggered, source, &TMemoSource::Cut);
-  connect(m.Copy1, &QAction::triggered, source, &TMemoSource::Copy);
-  connect(m.Paste1, &QAction::triggered, source, &TMemoSource::Paste);
-  connect(m.SelectAll1, &QAction::triggered, source, &TMemoSource::SelectAll);
+  WireEditCommands();
 }
 
 void TVorlan_Editor::WireTree() {
@@ -195,12 +190,8 @@ void TVorlan_Editor::WireTree() {
     PopupMenu1Popup();
     Menus.PopupMenu1->popup(DCTree->viewport()->mapToGlobal(at));
   });
-  connect(DCTree, &TDCTreeView::FocusEntered, this,
-          [this] { Menus.FindBtn->setToolTip(QStringLiteral("Find Topic")); });
-  connect(DCTree, &TDCTreeView::FocusLeft, this, [this] {
-    Run([this] { treeCommands_->SaveTreeIfModified(); });
-    Menus.FindBtn->setToolTip(QStringLiteral("Find"));
-  });
+  connect(DCTree, &TDCTreeView::FocusLeft, this,
+          [this] { Run([this] { treeCommands_->SaveTreeIfModified(); }); });
   connect(DCTree, &TDCTreeView::SelectionUpdated, this, &TVorlan_Editor::UpdateTopicControls);
   treeCommands_->LoadSelected = [this] { workflow_->HETreeClick(); };
   treeCommands_->TopicDeleted = [this](int id) {
@@ -226,13 +217,11 @@ void TVorlan_Editor::WireTopicPage() {
           [this] { workflow_->FieldChanged(); });
   connect(page, &TTopicPage::EscapePressed, this,
           [this] { Run([this] { workflow_->CancelBtnClick(); }); });
-  connect(qApp, &QApplication::focusChanged, this, [this] { UpdateTopicControls(); });
+  connect(qApp, &QApplication::focusChanged, this, &TVorlan_Editor::FocusChanged);
   for (TDCMemo* memo : {page->TopicMemo, page->DCMemo1}) {
     memo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(memo, &QWidget::customContextMenuRequested, this, [this, memo](const QPoint& at) {
-      const bool pending = workflow_->Pending();
-      Menus.Save1->setVisible(TopicSheet->TopicMemoSource->Modified());
-      Menus.SaveNew1->setVisible(pending);
+      PopupMenu2Popup();
       Menus.PopupMenu2->popup(memo->mapToGlobal(at));
     });
     connect(memo, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateStatusPanels(); });

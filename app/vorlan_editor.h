@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/database_commands.h"
+#include "app/edit_commands.h"
 #include "app/main_menus.h"
 #include "app/prompter.h"
 #include "app/topic_page.h"
@@ -65,7 +66,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   QTabWidget* PageControl1 = nullptr;
   QLabel* StatusPanels[4] = {};
   QWidget* TreePanel = nullptr;
-  QSplitter* SplitterPnl1 = nullptr;
+  QSplitter* DCSplitter2 = nullptr;
   /// Window position, key "Win" value "Pos"; saving it also stores the tree panel's width.
   TFormPoser FormPoser1;
   TMainMenus Menus;
@@ -74,6 +75,8 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   TTopicWorkflow& Topic() { return *workflow_; }
   TTreeCommands& TreeCmds() { return *treeCommands_; }
   TDatabaseCommands& DatabaseCmds() { return *dbCommands_; }
+  /// The Edit and Search commands with `ActiveMemo`.
+  TEditCommands& EditCmds() { return editCommands_; }
 
   // DatabaseHost
   void ShowError(const QString& caption, const QString& text) override;
@@ -101,6 +104,8 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
+  /// Sees the tree's keys before the tree: navigation keys are swallowed while a topic loads.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildLayout();
@@ -109,6 +114,18 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   void WireTopicPage();
   void SetUpRecentDatabases(const QString& registryKey);
   void PopupMenu1Popup();
+  void WireEditCommands();
+  /// Focus moves: `ActiveMemo`, the Search menu and the Find button follow the focused control.
+  void FocusChanged(QWidget* old, QWidget* now);
+  void Edit1Click();
+  void Search1Click();
+  void PopupMenu2Popup();
+  /// Menu loop ended: the editing commands are enabled again so their keys always reach the
+  /// focused control.
+  void MenuLoopEnded();
+  void FindBtnClick();
+  /// The second topic view counts as collapsed while it is at most 3 pixels high.
+  bool SecondViewCollapsed() const;
   void HETreeKeyUp(int key);
   /// The stored tree panel width, at least a quarter of the window's width.
   void RestoreTreePanelWidth();
@@ -125,6 +142,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   std::unique_ptr<TTopicWorkflow> workflow_;
   std::unique_ptr<TTreeCommands> treeCommands_;
   std::unique_ptr<TDatabaseCommands> dbCommands_;
+  TEditCommands editCommands_;
   QPointer<TVorlan_Splash> splash_;
   QString deferredOpen_;
   bool formShown_ = false;

@@ -126,9 +126,9 @@ void TVorlan_Editor::FirstPaint() {
 
 void TVorlan_Editor::RestoreTreePanelWidth() {
   Run([this] {
-    const int total = SplitterPnl1->width();
+    const int total = DCSplitter2->width();
     const int tree = std::min(RestoreTreeWidth(width() / 4), std::max(total - 1, 0));
-    SplitterPnl1->setSizes({tree, std::max(total - tree, 1)});
+    DCSplitter2->setSizes({tree, std::max(total - tree, 1)});
   });
 }
 
@@ -176,7 +176,7 @@ void TVorlan_Editor::UpdateStatusPanels() {
     StatusPanels[1]->setText(memo->Overwrite() ? QStringLiteral("Overwrite")
                                                : QStringLiteral("Insert"));
     StatusPanels[2]->setText(modified ? QStringLiteral("Modified") : QString());
-    Menus.FindBtn->setToolTip(QStringLiteral("Find Text"));
+    Menus.FindBtn->setEnabled(memo->MemoSource()->Length() > 0);
   } else {
     StatusPanels[0]->clear();
     StatusPanels[1]->clear();

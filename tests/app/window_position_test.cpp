@@ -13,8 +13,8 @@ namespace {
 using WindowPositionTest = MainWindowTest;
 
 TEST_F(WindowPositionTest, CloseStoresThePositionAndTheTreeWidth) {
-  window->SplitterPnl1->resize(900, 500);
-  window->SplitterPnl1->setSizes({310, 590});
+  window->DCSplitter2->resize(900, 500);
+  window->DCSplitter2->setSizes({310, 590});
   const int treeWidth = window->TreePanel->width();
   ASSERT_GT(treeWidth, 0);
   const TWindowPlacement placement = TFormPoser::PlacementOf(*window);
