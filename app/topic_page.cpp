@@ -1,6 +1,5 @@
 #include "app/topic_page.h"
 
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -89,7 +88,10 @@ bool TKeywordsBox::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TTopicPage::TTopicPage(QWidget* parent) : QWidget(parent) {
-  TopicInfoPnl = new QWidget(this);
+  TopicInfoPnl = new TCapBtnPanel(this);
+  TopicInfoPnl->setObjectName(QStringLiteral("TopicInfoPnl"));
+  TopicInfoPnl->SetButtonsVisible(false);
+  TopicInfoPnl->setFrameShape(QFrame::NoFrame);
   TopicNameL = new QLabel(QStringLiteral("Topic Name"), TopicInfoPnl);
   KeywordsL = new QLabel(QStringLiteral("Keywords"), TopicInfoPnl);
   TopicE = new QLineEdit(TopicInfoPnl);
@@ -101,17 +103,7 @@ TTopicPage::TTopicPage(QWidget* parent) : QWidget(parent) {
   SyntaxCBox->setObjectName(QStringLiteral("SyntaxCBox"));
   SyntaxCBox->setMaxVisibleItems(10);
   SyntaxCBox->setStatusTip(QStringLiteral("Select syntax for topic editor"));
-  SyntaxCBox->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("DELPI FILE TYPE")));
-
-  auto* grid = new QGridLayout(TopicInfoPnl);
-  grid->setContentsMargins(8, 2, 2, 2);
-  grid->addWidget(TopicNameL, 0, 0);
-  grid->addWidget(TopicE, 0, 1, 1, 2);
-  grid->addWidget(KeywordsL, 1, 0);
-  grid->addWidget(KeyWordsCBox, 1, 1);
-  grid->addWidget(SyntaxCBox, 1, 2);
-  grid->setColumnStretch(1, 3);  // keywords three quarters, syntax the rest
-  grid->setColumnStretch(2, 1);
+  TopicInfoPnl->installEventFilter(this);
 
   TopicMemoSource = new TMemoSource(this);
   DCMemo1 = new TDCMemo(this);
@@ -136,9 +128,8 @@ TTopicPage::TTopicPage(QWidget* parent) : QWidget(parent) {
   TopicSplitter->setCollapsible(0, false);
   TopicSplitter->setCollapsible(1, false);
   TopicSplitter->setStretchFactor(1, 1);
-  // The panel is never lower than the information panel: the second view starts collapsed.
-  SplitterPnl1->setMinimumHeight(TopicInfoPnl->sizeHint().height());
-  TopicSplitter->setSizes({TopicInfoPnl->sizeHint().height(), 400});
+  LayoutInfoPanel();
+  TopicSplitter->setSizes({TopicInfoPnl->height(), 400});
   connect(TopicSplitter, &QSplitter::splitterMoved, this, [this] {
     secondViewOpen_ = !SecondViewCollapsed();
     UpdateSecondView();
@@ -193,11 +184,50 @@ void TTopicPage::SetSecondViewHeight(int height) {
   UpdateSecondView();
 }
 
+void TTopicPage::LayoutInfoPanel() {
+  const int nameHeight = TopicE->sizeHint().height();
+  const int boxHeight = KeyWordsCBox->sizeHint().height();
+  // Twice the name field, or more when the boxes are taller than the field.
+  const int client = nameHeight + std::max(nameHeight, boxHeight);
+  const int frame = TopicInfoPnl->frameWidth();
+  TopicInfoPnl->setFixedHeight(client + 2 * frame);
+  const int labelHeight = TopicNameL->sizeHint().height();
+  const int gap = (client - 2 * labelHeight) / 3;
+  TopicNameL->setGeometry(8 + frame, gap + frame, TopicNameL->sizeHint().width(), labelHeight);
+  KeywordsL->setGeometry(8 + frame, TopicNameL->geometry().bottom() + 1 + gap,
+                         KeywordsL->sizeHint().width(), labelHeight);
+  SplitterPnl1->setMinimumHeight(TopicInfoPnl->height());
+  SyntaxCBox->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("DELPI FILE TYPE")));
+  PlaceInfoFields();
+}
+
+void TTopicPage::PlaceInfoFields() {
+  const int frame = TopicInfoPnl->frameWidth();
+  const int clientWidth = TopicInfoPnl->width() - 2 * frame;
+  const int client = TopicInfoPnl->height() - 2 * frame;
+  const int x0 = TopicNameL->geometry().right() + 1 + 6 - frame;
+  const int nameHeight = TopicE->sizeHint().height();
+  const int boxHeight = KeyWordsCBox->sizeHint().height();
+  TopicE->setGeometry(frame + x0, frame,
+                      std::max(clientWidth - x0 - (TopicInfoPnl->ButtonsWidth() + 2), 0),
+                      nameHeight);
+  const int keywordsWidth = std::max(3 * (clientWidth - x0) / 4, 0);
+  KeyWordsCBox->setGeometry(frame + x0, frame + client / 2, keywordsWidth, boxHeight);
+  const int syntaxLeft = x0 + keywordsWidth;
+  SyntaxCBox->setGeometry(frame + syntaxLeft, frame + client / 2,
+                          std::max(clientWidth - syntaxLeft, SyntaxCBox->minimumWidth()),
+                          boxHeight);
+}
+
 void TTopicPage::UpdateSecondView() {
   DCMemo1->setEnabled(editingEnabled_ && DCMemo1->height() > 1);
 }
 
 bool TTopicPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && watched == TopicInfoPnl) {
+    PlaceInfoFields();
+    return false;
+  }
   if (event->type() == QEvent::Resize) {
     if (watched == TopicSplitter && !secondViewOpen_) {
       const int total = TopicSplitter->height();

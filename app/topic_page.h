@@ -10,6 +10,7 @@
 #include <QSplitter>
 #include <QWidget>
 
+#include "components/cap_btn_panel.h"
 #include "platform/memo/dc_memo.h"
 #include "platform/memo/memo_source.h"
 
@@ -39,7 +40,8 @@ class TTopicPage : public QWidget {
  public:
   explicit TTopicPage(QWidget* parent = nullptr);
 
-  QWidget* TopicInfoPnl;
+  /// Caption buttons hidden; its display state follows the tree panel's.
+  TCapBtnPanel* TopicInfoPnl;
   QLabel* TopicNameL;
   QLabel* KeywordsL;
   QLineEdit* TopicE;
@@ -62,6 +64,13 @@ class TTopicPage : public QWidget {
   bool SecondViewCollapsed() const;
   /// Shows the second view `height` pixels high (0 collapses it).
   void SetSecondViewHeight(int height);
+  /// Sizes the information panel for the current font: its client height is twice the name
+  /// field's; the labels split the rest in three equal gaps; the fields start 6 pixels right of
+  /// the name label. The second-view panel and the splitter never go lower than the panel.
+  void LayoutInfoPanel();
+  /// Places the fields in the panel's width: the name field across (leaving the caption
+  /// buttons), the keywords box three quarters of the rest, the syntax box the remainder.
+  void PlaceInfoFields();
 
  signals:
   /// Escape in the name field, the keywords box or the main topic view.

@@ -73,45 +73,6 @@ TVorlan_Editor::~TVorlan_Editor() {
   if (!db_->CurrentDatabaseName().isEmpty()) db_->CloseDatabase();
 }
 
-void TVorlan_Editor::BuildLayout() {
-  auto* splitter = new QSplitter(Qt::Horizontal, this);
-  DCSplitter2 = splitter;
-  TreePanel = new QWidget(splitter);
-  auto* treeLayout = new QVBoxLayout(TreePanel);
-  treeLayout->setContentsMargins(0, 0, 0, 0);
-  DCTree = new TDCTreeView(model_.get(), TreePanel);
-  DCTree->setObjectName(QStringLiteral("DCTree"));
-  DCTree->setContextMenuPolicy(Qt::CustomContextMenu);
-  DCTree->installEventFilter(this);
-  treeLayout->addWidget(DCTree);
-  PageControl1 = new QTabWidget(splitter);
-  TopicSheet = new TTopicPage(PageControl1);
-  PageControl1->addTab(TopicSheet, QStringLiteral("Topic"));
-  splitter->addWidget(TreePanel);
-  splitter->addWidget(PageControl1);
-  splitter->setStretchFactor(1, 1);
-  splitter->setSizes({220, 600});
-  setCentralWidget(splitter);
-
-  const int widths[3] = {75, 75, 75};
-  for (int i = 0; i < 4; ++i) {
-    StatusPanels[i] = new QLabel(this);
-    StatusPanels[i]->setFrameShape(QFrame::Panel);
-    StatusPanels[i]->setFrameShadow(QFrame::Sunken);
-    if (i < 3) {
-      StatusPanels[i]->setFixedWidth(widths[i]);
-      StatusPanels[i]->setAlignment(Qt::AlignCenter);
-      statusBar()->addWidget(StatusPanels[i]);
-    } else {
-      statusBar()->addWidget(StatusPanels[i], 1);
-    }
-  }
-  const QRect screen = QApplication::primaryScreen()
-                           ? QApplication::primaryScreen()->availableGeometry()
-                           : QRect(0, 0, 1024, 768);
-  setMinimumSize(screen.width() / 2, screen.height() / 3);
-}
-
 void TVorlan_Editor::WireCommands() {
   TMainMenus& m = Menus;
   dbCommands_->SavePendingTopic = [this] {
@@ -128,6 +89,7 @@ void TVorlan_Editor::WireCommands() {
   connect(m.Encryption1, &QAction::triggered, this,
           [this] { Run([this] { dbCommands_->Encryption1Click(); }); });
   connect(m.Exit1, &QAction::triggered, this, &QWidget::close);
+  connect(m.Font1, &QAction::triggered, this, &TVorlan_Editor::Font1Click);
   connect(m.About1, &QAction::triggered, this, [this] {
     auto* about = new TVorlan_About(this);  // deletes itself when closed
     about->exec();

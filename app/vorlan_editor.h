@@ -5,6 +5,7 @@
 // (TTreeCommands, TTopicWorkflow, TDatabaseCommands); this class routes events and applies the
 // enabling rules.
 
+#include <QFont>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/database_commands.h"
 #include "app/edit_commands.h"
@@ -21,6 +23,9 @@
 #include "app/topic_page.h"
 #include "app/topic_workflow.h"
 #include "app/tree_commands.h"
+#include "components/cap_btn_panel.h"
+#include "components/hot_spot.h"
+#include "components/tree_panel_controller.h"
 #include "editor/scheme_catalogue.h"
 #include "kb/database.h"
 #include "platform/formposer/form_poser.h"
@@ -65,8 +70,15 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   TTopicPage* TopicSheet = nullptr;
   QTabWidget* PageControl1 = nullptr;
   QLabel* StatusPanels[4] = {};
-  QWidget* TreePanel = nullptr;
+  TCapBtnPanel* TreePanel = nullptr;
   QSplitter* DCSplitter2 = nullptr;
+  THotSpot* RestoreTreeHSpot = nullptr;
+  /// Minimise, restore and width of the tree panel.
+  TTreePanelController* TreePanelCtl = nullptr;
+  /// Over status panel 3 while it shows a folder path: the folder picture and the path.
+  QWidget* FolderHintPnl = nullptr;
+  QLabel* FolderHintPB = nullptr;
+  QLabel* FolderHintText = nullptr;
   /// Window position, key "Win" value "Pos"; saving it also stores the tree panel's width.
   TFormPoser FormPoser1;
   TMainMenus Menus;
@@ -99,16 +111,26 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   void OpenDatabaseFile(const QString& fileName);
   /// `ApplyTopicSyntax`.
   void ApplyTopicSyntax();
+  /// `ApplyMainFont`: the window's font and the sizes that follow it (the stored font when
+  /// `font` is empty).
+  void ApplyMainFont(const std::optional<QFont>& font = std::nullopt);
+  /// `AppOnHint`: status panel 3 shows the long part of `hint` (after "|"), or, when that is
+  /// empty and a database is open, the selected node's folder path with the folder picture.
+  void AppOnHint(const QString& hint = QString());
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   /// Sees the tree's keys before the tree: navigation keys are swallowed while a topic loads.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildLayout();
+  void BuildStatusBar();
+  void Font1Click();
   void WireCommands();
   void WireTree();
   void WireTopicPage();
@@ -127,8 +149,6 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   /// The second topic view counts as collapsed while it is at most 3 pixels high.
   bool SecondViewCollapsed() const;
   void HETreeKeyUp(int key);
-  /// The stored tree panel width, at least a quarter of the window's width.
-  void RestoreTreePanelWidth();
   void UpdateStatusPanels();
   /// Runs a command; a silent abort ends it quietly, other errors are shown.
   void Run(const std::function<void()>& command);

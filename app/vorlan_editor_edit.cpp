@@ -49,6 +49,10 @@ void TVorlan_Editor::WireEditCommands() {
 }
 
 bool TVorlan_Editor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == StatusPanels[3] && event->type() == QEvent::Resize) {
+    FolderHintPnl->setGeometry(StatusPanels[3]->rect().adjusted(3, 3, -3, -3));
+    return false;
+  }
   if (watched == DCTree && workflow_ != nullptr && workflow_->LoadingTopic &&
       (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
     switch (static_cast<QKeyEvent*>(event)->key()) {

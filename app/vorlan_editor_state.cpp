@@ -109,7 +109,9 @@ void TVorlan_Editor::SetSplash(TVorlan_Splash* splash) { splash_ = splash; }
 void TVorlan_Editor::FirstPaint() {
   if (formShown_) return;
   formShown_ = true;
-  RestoreTreePanelWidth();
+  ApplyMainFont();
+  Run([this] { TreePanelCtl->RestorePanelWidth([](int least) { return RestoreTreeWidth(least); }); });
+  TreePanelCtl->TreePanelResize();
   if (splash_) {
     splash_->Timer1->setInterval(750);
     splash_->ResetCursor();
@@ -124,18 +126,17 @@ void TVorlan_Editor::FirstPaint() {
   if (db_->IsOpen() && DCTree->isEnabled()) DCTree->setFocus();
 }
 
-void TVorlan_Editor::RestoreTreePanelWidth() {
-  Run([this] {
-    const int total = DCSplitter2->width();
-    const int tree = std::min(RestoreTreeWidth(width() / 4), std::max(total - 1, 0));
-    DCSplitter2->setSizes({tree, std::max(total - tree, 1)});
-  });
-}
-
 void TVorlan_Editor::SetEditingEnabled(bool enabled) {
+  if (enabled) {
+    TreePanelCtl->TreePanelClickRestore();
+  } else {
+    TreePanelCtl->TreePanelClickMinimize();
+  }
   TopicSheet->SetEditingEnabled(enabled);
-  TreePanel->setEnabled(enabled);
-  DCTree->setEnabled(enabled);
+  for (QWidget* w : std::initializer_list<QWidget*>{TreePanel, DCTree, RestoreTreeHSpot,
+                                                    DCSplitter2->handle(1)}) {
+    w->setEnabled(enabled);
+  }
   if (!enabled) {
     PageControl1->setTabText(0, QStringLiteral("Topic"));
     SetDatabaseCaption(QString());
@@ -183,8 +184,7 @@ void TVorlan_Editor::UpdateStatusPanels() {
     const bool inInfo = focus != nullptr && TopicSheet->TopicInfoPnl->isAncestorOf(focus);
     StatusPanels[2]->setText(inInfo && modified ? QStringLiteral("Modified") : QString());
   }
-  TreeNode* node = DCTree->Selected();
-  StatusPanels[3]->setText(db_->IsOpen() && node != nullptr ? FolderPathOf(node) : QString());
+  AppOnHint();
 }
 
 void TVorlan_Editor::changeEvent(QEvent* event) {

@@ -15,7 +15,7 @@ packages=(
   # dBase interoperability checks and registry-file checks
   python3 python3-dbfread python3-dbf libwin-hivex-perl
   # real windows in end-to-end tests, screenshots
-  xvfb xauth xdotool trayer x11-apps imagemagick poppler-utils
+  xvfb xauth xdotool x11-utils trayer x11-apps imagemagick poppler-utils
   # fonts so offscreen and Xvfb rendering shows text
   fonts-dejavu-core
 )

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end under a virtual X server: start vorlan on a copy of the example database, create a
 # topic by keyboard (F5, text, name, F6), leave through the menu, and find the topic in the saved
-# file with vorlan-kb. Then check that a second start hands over and exits 0.
+# file with vorlan-kb. Before that: a copy under another name runs beside it, and a second start
+# of the same program hands over, exits 0 and brings the first window to the front.
 #   e2e_keyboard.sh VORLAN_EXE VORLAN_KB_EXE EXAMPLE.vnb
 # Run it under xvfb-run (CTest does: see CMakeLists.txt).
 set -euo pipefail
@@ -30,16 +31,55 @@ done
 sleep 1
 xdotool windowfocus --sync "$window"
 
-# A second copy hands over and exits 0 while the first keeps running.
+# A copy under another file name runs beside the first (settings of its own, no database).
+mkdir -p "$scratch/other" "$scratch/othertmp"
+chmod 700 "$scratch/othertmp"
+cp "$exe" "$scratch/other/vorlan-copy"
+VORLAN_REGISTRY_FILE="$scratch/other.reg" VORLAN_TEMP_DIR="$scratch/othertmp" \
+  "$scratch/other/vorlan-copy" &
+pid2=$!
+trap 'kill "${pid:-}" "${pid2:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+# Its main window is the wide one (the splash, shown first, is small) and is alone once the
+# splash has gone.
+other=""
+for _ in $(seq 1 50); do
+  found="$(xdotool search --onlyvisible --pid "$pid2" --name '^Vorlan$' 2>/dev/null || true)"
+  if [ "$(echo "$found" | grep -c .)" = 1 ]; then
+    eval "$(xdotool getwindowgeometry --shell "$found")"
+    if [ "$WIDTH" -gt 500 ]; then other="$found"; break; fi
+  fi
+  sleep 0.2
+done
+[ -n "$other" ] || { echo "the copy under another name did not start" >&2; exit 1; }
+kill -0 "$pid"
+xdotool windowraise "$other"
+xdotool windowfocus --sync "$other"
+
+# xwininfo lists the top-level windows from the top of the stack down.
+stack_position() {
+  xwininfo -root -children | grep -n "$(printf '0x%x' "$1") " | cut -d: -f1
+}
+[ "$(stack_position "$other")" -lt "$(stack_position "$window")" ]
+
+# A second start of the same program hands over and exits 0; the first comes to the front.
 timeout 10 "$exe" "$scratch/E2E.vnb"
 kill -0 "$pid"
+for _ in $(seq 1 25); do
+  [ "$(stack_position "$window")" -lt "$(stack_position "$other")" ] && break
+  sleep 0.2
+done
+[ "$(stack_position "$window")" -lt "$(stack_position "$other")" ] ||
+  { echo "the first window did not come to the front" >&2; exit 1; }
+kill "$pid2"
+wait "$pid2" 2>/dev/null || true
+pid2=""
 
 xdotool key --window "$window" F5
 sleep 0.3
 xdotool type --window "$window" --delay 20 "typed by keyboard"
 # The topic name field is the first focusable field of the topic page: reach it with a click.
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --window "$window" $((WIDTH * 6 / 10)) 119 click 1
+xdotool mousemove --window "$window" $((WIDTH * 6 / 10)) 95 click 1
 sleep 0.3
 xdotool type --window "$window" --delay 20 "E2E Topic"
 xdotool key --window "$window" F6
