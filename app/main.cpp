@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "app/start_options.h"
 #include "app/vorlan_editor.h"
 #include "components/vorlan_splash.h"
 #include "kb/working_folder.h"
@@ -61,9 +62,16 @@ int main(int argc, char* argv[]) {
     window.activateWindow();
   });
 #endif
-  window.show();
   QStringList arguments = QApplication::arguments();
   arguments.removeFirst();
-  window.OpenFirstDatabase(arguments);
+  const vorlan::TStartOptions start = vorlan::ParseStartOptions(arguments);
+  window.OpenFirstDatabaseWhenShown(start.arguments);
+  if (start.minimised) {
+    // The window stays hidden; the splash shows it in the normal state a second later.
+    splash->SetPendingMainWindow(&window);
+    splash->Timer1->setInterval(1000);
+  } else {
+    window.show();
+  }
   return app.exec();
 }

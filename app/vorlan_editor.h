@@ -50,6 +50,8 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   /// The first database (run after the first showing): the first argument when it names an
   /// existing ".vnb" file, else the newest recent database when it exists, else none.
   void OpenFirstDatabase(const QStringList& arguments);
+  /// The same, run when the window is shown for the first time.
+  void OpenFirstDatabaseWhenShown(const QStringList& arguments);
   /// What the first paint does; runs once (also called by the first paint event).
   void FirstPaint();
   bool FormShown() const { return formShown_; }
@@ -165,6 +167,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   TEditCommands editCommands_;
   QPointer<TVorlan_Splash> splash_;
   QString deferredOpen_;
+  std::optional<QStringList> firstDatabaseArguments_;
   bool formShown_ = false;
   bool firstPaintQueued_ = false;
 };

@@ -96,8 +96,18 @@ void TVorlan_Editor::OpenFirstDatabase(const QStringList& arguments) {
   if (!items.isEmpty() && QFileInfo::exists(items.front())) OpenDatabaseFile(items.front());
 }
 
+void TVorlan_Editor::OpenFirstDatabaseWhenShown(const QStringList& arguments) {
+  firstDatabaseArguments_ = arguments;
+}
+
 void TVorlan_Editor::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  if (firstDatabaseArguments_) {
+    // Queued before the first paint, so that questions and messages have a window to sit on.
+    const QStringList arguments = *firstDatabaseArguments_;
+    firstDatabaseArguments_.reset();
+    QTimer::singleShot(0, this, [this, arguments] { OpenFirstDatabase(arguments); });
+  }
   if (!formShown_ && !firstPaintQueued_) {
     firstPaintQueued_ = true;
     QTimer::singleShot(0, this, &TVorlan_Editor::FirstPaint);

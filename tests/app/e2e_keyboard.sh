@@ -103,4 +103,18 @@ pid=""
   "$kb" list "$scratch/E2E.vnb" >&2
   exit 1
 }
+
+# A minimised start shows the main window in the normal state about a second later.
+"$exe" --minimized "$scratch/E2E.vnb" &
+pid=$!
+window=""
+for _ in $(seq 1 50); do
+  window="$(xdotool search --onlyvisible --name '^Vorlan +\[' 2>/dev/null | head -n1 || true)"
+  [ -n "$window" ] && break
+  sleep 0.2
+done
+[ -n "$window" ] || { echo "no main window after a minimised start" >&2; exit 1; }
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=""
 echo "ok"
