@@ -13,6 +13,7 @@
 #include "app/qt_prompter.h"
 #include "app/silent_abort.h"
 #include "components/vorlan_about.h"
+#include "editor/editor_config.h"
 #include "kb/tree_order.h"
 #include "settings/breggy.h"
 #include "settings/settings_keys.h"
@@ -66,6 +67,17 @@ TVorlan_Editor::TVorlan_Editor(const QString& workingFolder, TPrompter* prompter
   Menus.TreeToolTips1->setChecked(tips);
   model_->SetToolTips(tips);
   TopicSheet->SyntaxCBox->setCurrentIndex(TopicSheet->SyntaxCBox->count() > 3 ? 3 : 0);
+  ApplyTopicEditorConfig();
+}
+
+void TVorlan_Editor::ApplyTopicEditorConfig() {
+  EditorConfigRecord record = DefaultTopicEditorConfig();
+  Run([&record] {
+    QString name;
+    EditorConfigRecord stored;
+    if (ReadCurrentEditorConfig(true, name, stored)) record = stored;
+  });
+  for (TDCMemo* view : {TopicSheet->TopicMemo, TopicSheet->DCMemo1}) ApplyEditorConfig(record, *view);
 }
 
 TVorlan_Editor::~TVorlan_Editor() {

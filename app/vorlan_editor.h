@@ -116,6 +116,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   /// `ApplyMainFont`: the window's font and the sizes that follow it (the stored font when
   /// `font` is empty).
   void ApplyMainFont(const std::optional<QFont>& font = std::nullopt);
+  int StatusBarHeight() const;
   /// `AppOnHint`: status panel 3 shows the long part of `hint` (after "|"), or, when that is
   /// empty and a database is open, the selected node's folder path with the folder picture.
   void AppOnHint(const QString& hint = QString());
@@ -131,6 +132,8 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
 
  private:
   void BuildLayout();
+  /// Both topic views get the stored topic editor configuration, or the built-in one.
+  void ApplyTopicEditorConfig();
   void BuildStatusBar();
   void Font1Click();
   void WireCommands();

@@ -135,9 +135,16 @@ void TVorlan_Editor::ApplyMainFont(const std::optional<QFont>& font) {
   setUpdatesEnabled(false);
   setFont(chosen);
   TopicSheet->LayoutInfoPanel();
-  statusBar()->setFixedHeight(std::max(TopicSheet->TopicE->sizeHint().height() - 2, 0));
+  statusBar()->setFixedHeight(StatusBarHeight());
   setUpdatesEnabled(true);
   AppOnHint();
+}
+
+int TVorlan_Editor::StatusBarHeight() const {
+  // As high as the name field less 2, and never so low that the folder hint, inset by 3 pixels
+  // inside a panel, would cut its text.
+  return std::max(TopicSheet->TopicE->sizeHint().height() - 2,
+                  QFontMetrics(font()).height() + 2 * (3 + 2));
 }
 
 void TVorlan_Editor::Font1Click() {

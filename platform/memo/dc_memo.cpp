@@ -1,5 +1,7 @@
 #include "platform/memo/dc_memo.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qsciprinter.h>
 
 #include <QDesktopServices>
@@ -93,11 +95,18 @@ TDCMemo::TDCMemo(QWidget* parent) : QsciScintilla(parent) {
   setMarginType(kBookmarkMargin, SymbolMarginColor);
   setMarginMarkerMask(kLineNumberMargin, 0);
   setMarginMarkerMask(kBookmarkMargin, 0x7fe);  // markers 1..10
+  setMarginType(kGutterLineMargin, SymbolMarginColor);
+  setMarginMarkerMask(kGutterLineMargin, 0);
   DefineBookmarkMarkers();
   indicatorDefine(PlainIndicator, kLinkIndicator);
   setIndicatorForegroundColor(QColor(0x1a, 0x5f, 0xd0), kLinkIndicator);
   setIndicatorHoverStyle(PlainIndicator, kLinkIndicator);
   setIndicatorHoverForegroundColor(QColor(0xd0, 0x40, 0x10), kLinkIndicator);
+  SendScintilla(SCI_INDICSETSTYLE, kBlockIndicator, INDIC_STRAIGHTBOX);
+  SendScintilla(SCI_INDICSETFORE, kBlockIndicator, QColor(0x33, 0x66, 0xcc));
+  SendScintilla(SCI_INDICSETALPHA, kBlockIndicator, 70L);
+  SendScintilla(SCI_INDICSETOUTLINEALPHA, kBlockIndicator, 120L);
+  SendScintilla(SCI_INDICSETUNDER, kBlockIndicator, 1L);
   setBraceMatching(SloppyBraceMatch);
   setCaretLineVisible(false);
   UpdateMargins();
@@ -105,7 +114,11 @@ TDCMemo::TDCMemo(QWidget* parent) : QsciScintilla(parent) {
   SetMemoSource(nullptr);
 
   connect(this, &QsciScintilla::linesChanged, this, &TDCMemo::UpdateMargins);
-  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { UpdateLinks(); });
+  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+    UpdateLinks();
+    // A new selection takes the place of the persistent block.
+    if ((updated & SC_UPDATE_SELECTION) && !SelectionEmpty()) ClearPersistentBlock();
+  });
   connect(this, &QsciScintillaBase::SCN_INDICATORCLICK, this, [this](int position, int) {
     QTimer::singleShot(0, this, [this, position] { FollowLinkAt(position); });
   });
@@ -145,6 +158,9 @@ void TDCMemo::SetMemoSource(TMemoSource* source) {
 void TDCMemo::ApplySourceOptions() {
   if (!source_) return;
   const TMemoSourceOptions o = source_->Options();
+  // With OptimalFill, auto-indent, block indent and Tab write indentation through Scintilla,
+  // which uses tabs as far as the tab width allows and spaces for the rest (when tabs are in
+  // use). Without it, auto-indent copies the previous line's white space (keyPressEvent).
   setAutoIndent(Has(o, TMemoSourceOption::AutoIndent));
   setIndentationsUseTabs(Has(o, TMemoSourceOption::UseTabCharacter));
   setTabIndents(Has(o, TMemoSourceOption::SmartTab));
@@ -154,6 +170,8 @@ void TDCMemo::ApplySourceOptions() {
                                                 : SCVS_RECTANGULARSELECTION);
   setTabWidth(TabWidthFromStops(source_->TabStops()));
   setIndentationWidth(source_->BlockIndent());
+  if (!Has(o, TMemoSourceOption::PersistentBlocks)) ClearPersistentBlock();
+  if (!Has(o, TMemoSourceOption::CursorOnTabs)) DropTabColumn();
 }
 
 void TDCMemo::ApplySyntaxScheme() {
@@ -222,6 +240,8 @@ void TDCMemo::UpdateMargins() {
   setMarginsBackgroundColor(lineNumBack_);
   setMarginWidth(kBookmarkMargin, drawGutter_ ? gutterWidth_ : 0);
   setMarginBackgroundColor(kBookmarkMargin, gutterColor_);
+  setMarginWidth(kGutterLineMargin, drawGutter_ ? 1 : 0);
+  setMarginBackgroundColor(kGutterLineMargin, gutterLineColor_);
   setEdgeMode(drawMargin_ ? EdgeLine : EdgeNone);
   setEdgeColumn(marginPosition_);
   setEdgeColor(marginColor_);
@@ -239,7 +259,10 @@ void TDCMemo::SetGutterColor(const QColor& color) {
   gutterColor_ = color;
   UpdateMargins();
 }
-void TDCMemo::SetGutterLineColor(const QColor& color) { setFoldMarginColors(color, color); }
+void TDCMemo::SetGutterLineColor(const QColor& color) {
+  gutterLineColor_ = color;
+  UpdateMargins();
+}
 void TDCMemo::SetDrawLineNumbers(bool on) {
   drawLineNumbers_ = on;
   UpdateMargins();
@@ -295,6 +318,7 @@ QImage TDCMemo::BuiltInPicture() {
   return img;
 }
 bool TDCMemo::LoadBackgroundPicture(const QString& fileOrBuiltIn) {
+  bkPictureName_ = fileOrBuiltIn;
   if (!fileOrBuiltIn.isEmpty() && QFileInfo::exists(fileOrBuiltIn)) {
     QImage img(fileOrBuiltIn);
     if (!img.isNull()) {
@@ -311,6 +335,15 @@ bool TDCMemo::LoadBackgroundPicture(const QString& fileOrBuiltIn) {
   viewport()->update();
   return false;
 }
+bool TDCMemo::LoadGutterPicture(const QString& file) {
+  gutterPictureName_ = file;
+  QImage img;
+  if (!file.isEmpty() && QFileInfo::exists(file)) img.load(file);
+  gutterPicture_ = img.isNull() ? QImage() : Wash(img);
+  viewport()->update();
+  return !img.isNull();
+}
+
 void TDCMemo::SetGutterBackground(TBackgroundOption option, const QColor& begin, const QColor& end,
                                   const QImage& picture) {
   gutterOption_ = option;
@@ -400,12 +433,207 @@ void TDCMemo::mouseDoubleClickEvent(QMouseEvent* e) {
                 SendScintilla(SCI_GETLINEENDPOSITION, line));
 }
 
+namespace {
+bool IsNavigationKey(int key) {
+  switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsEditingKey(int key) {
+  return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Backspace ||
+         key == Qt::Key_Delete || key == Qt::Key_Tab || key == Qt::Key_Backtab;
+}
+
+// A key that types its text (no Ctrl, Alt or Meta).
+bool IsTypingKey(const QKeyEvent* e) {
+  if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  const QString text = e->text();
+  return !text.isEmpty() && text.at(0).isPrint();
+}
+}  // namespace
+
 void TDCMemo::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_J && (e->modifiers() & Qt::ControlModifier) && !isListActive()) {
     ShowTemplateList();
     return;
   }
-  QsciScintilla::keyPressEvent(e);
+  if (!source_ || isListActive()) {
+    QsciScintilla::keyPressEvent(e);
+    return;
+  }
+  const TMemoSourceOptions o = source_->Options();
+  const int key = e->key();
+  const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                       Qt::AltModifier | Qt::MetaModifier);
+  if (Has(o, TMemoSourceOption::CursorOnTabs) && mods == Qt::NoModifier &&
+      (key == Qt::Key_Left || key == Qt::Key_Right) && MoveThroughTab(key == Qt::Key_Right)) {
+    return;
+  }
+  DropTabColumn();  // anything else starts from the character position before the tab
+
+  if (Has(o, TMemoSourceOption::PersistentBlocks) && IsNavigationKey(key)) {
+    if (mods & Qt::ShiftModifier) {
+      ClearPersistentBlock();  // a new selection takes the block's place
+    } else if (!SelectionEmpty()) {
+      MarkPersistentBlock(SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND));
+      // Move from the caret end of the selection, not to the selection's edge.
+      SendScintilla(SCI_SETEMPTYSELECTION, SendScintilla(SCI_GETCURRENTPOS));
+    }
+  }
+  const bool typing = IsTypingKey(e);
+  // The key mapping decides which key pastes.
+  const QsciCommand* command = standardCommands()->boundTo(key | static_cast<int>(mods));
+  const bool pasting = command && command->command() == QsciCommand::Paste;
+  if (!Has(o, TMemoSourceOption::OverwriteBlocks) && (typing || pasting) && !SelectionEmpty()) {
+    SendScintilla(SCI_SETEMPTYSELECTION, SendScintilla(SCI_GETCURRENTPOS));
+  }
+  const bool ownNewLine = (key == Qt::Key_Return || key == Qt::Key_Enter) &&
+                          mods == Qt::NoModifier && Has(o, TMemoSourceOption::AutoIndent) &&
+                          !Has(o, TMemoSourceOption::OptimalFill);
+  // Without GroupUndo every keystroke is its own undo step: an undo action around it stops
+  // Scintilla from merging it with the previous one. A new line and the indentation added to it
+  // are one step in any case.
+  const bool ownStep = ((typing || IsEditingKey(key)) && !Has(o, TMemoSourceOption::GroupUndo)) ||
+                       key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (ownStep) SendScintilla(SCI_BEGINUNDOACTION);
+  if (ownNewLine) {
+    InsertNewLineCopyingIndent();
+  } else {
+    QsciScintilla::keyPressEvent(e);
+  }
+  if (ownStep) SendScintilla(SCI_ENDUNDOACTION);
+}
+
+void TDCMemo::paste() {
+  if (source_ && !Has(source_->Options(), TMemoSourceOption::OverwriteBlocks) &&
+      !SelectionEmpty()) {
+    SendScintilla(SCI_SETEMPTYSELECTION, SendScintilla(SCI_GETCURRENTPOS));
+  }
+  QsciScintilla::paste();
+}
+
+void TDCMemo::InsertNewLineCopyingIndent() {
+  const long caret = SendScintilla(SCI_GETSELECTIONSTART);
+  const long line = SendScintilla(SCI_LINEFROMPOSITION, caret);
+  const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, line);
+  QByteArray insert;
+  const long eolMode = SendScintilla(SCI_GETEOLMODE);
+  insert = eolMode == SC_EOL_CRLF ? "\r\n" : eolMode == SC_EOL_CR ? "\r" : "\n";
+  for (long p = lineStart; p < caret; ++p) {
+    const char c = static_cast<char>(SendScintilla(SCI_GETCHARAT, p));
+    if (c != ' ' && c != '\t') break;
+    insert += c;
+  }
+  SendScintilla(SCI_BEGINUNDOACTION);
+  SendScintilla(SCI_REPLACESEL, 0UL, insert.constData());
+  SendScintilla(SCI_ENDUNDOACTION);
+  SendScintilla(SCI_CHOOSECARETX);
+  SendScintilla(SCI_SCROLLCARET);
+}
+
+// Cursor through tabs: the caret stands inside a tab as the character position before the tab
+// plus virtual space, which Scintilla draws one space width further per column and which never
+// changes the text.
+void TDCMemo::SetCaret(long position, long virtualSpace) {
+  SendScintilla(SCI_SETEMPTYSELECTION, position);
+  const long main = SendScintilla(SCI_GETMAINSELECTION);
+  SendScintilla(SCI_SETSELECTIONNCARETVIRTUALSPACE, main, virtualSpace);
+  SendScintilla(SCI_SETSELECTIONNANCHORVIRTUALSPACE, main, virtualSpace);
+  SendScintilla(SCI_CHOOSECARETX);
+  SendScintilla(SCI_SCROLLCARET);
+  viewport()->update();
+}
+
+bool TDCMemo::MoveThroughTab(bool right) {
+  if (!SelectionEmpty()) return false;
+  const long pos = SendScintilla(SCI_GETCURRENTPOS);
+  const long main = SendScintilla(SCI_GETMAINSELECTION);
+  const long vs = SendScintilla(SCI_GETSELECTIONNCARETVIRTUALSPACE, main);
+  const long line = SendScintilla(SCI_LINEFROMPOSITION, pos);
+  const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, line);
+  const long lineEnd = SendScintilla(SCI_GETLINEENDPOSITION, line);
+  if (pos >= lineEnd && vs > 0) return false;  // Scintilla's own space beyond the line end
+  auto columns = [this](long tab) {
+    return SendScintilla(SCI_GETCOLUMN, tab + 1) - SendScintilla(SCI_GETCOLUMN, tab);
+  };
+  if (right) {
+    if (pos >= lineEnd || SendScintilla(SCI_GETCHARAT, pos) != '\t') return false;
+    if (vs + 1 < columns(pos)) {
+      SetCaret(pos, vs + 1);
+    } else {
+      SetCaret(pos + 1, 0);
+    }
+    return true;
+  }
+  if (vs > 0) {
+    SetCaret(pos, vs - 1);
+    return true;
+  }
+  if (pos > lineStart && SendScintilla(SCI_GETCHARAT, pos - 1) == '\t') {
+    SetCaret(pos - 1, columns(pos - 1) - 1);
+    return true;
+  }
+  return false;
+}
+
+void TDCMemo::DropTabColumn() {
+  const long main = SendScintilla(SCI_GETMAINSELECTION);
+  if (SendScintilla(SCI_GETSELECTIONNCARETVIRTUALSPACE, main) == 0 || !SelectionEmpty()) return;
+  const long pos = SendScintilla(SCI_GETCURRENTPOS);
+  const long line = SendScintilla(SCI_LINEFROMPOSITION, pos);
+  if (pos < SendScintilla(SCI_GETLINEENDPOSITION, line)) SendScintilla(SCI_SETEMPTYSELECTION, pos);
+}
+
+// Persistent block
+void TDCMemo::MarkPersistentBlock(long from, long to) {
+  ClearPersistentBlock();
+  if (to <= from) return;
+  SendScintilla(SCI_SETINDICATORCURRENT, kBlockIndicator);
+  SendScintilla(SCI_INDICATORFILLRANGE, from, to - from);
+}
+
+bool TDCMemo::PersistentBlock(int* from, int* to) const {
+  const long len = SendScintilla(SCI_GETLENGTH);
+  const long mask = 1L << kBlockIndicator;
+  long start = 0;
+  if (!(SendScintilla(SCI_INDICATORALLONFOR, 0UL) & mask)) {
+    start = SendScintilla(SCI_INDICATOREND, kBlockIndicator, 0L);  // end of the unmarked run
+    if (start <= 0 || start >= len) return false;
+  }
+  const long end = SendScintilla(SCI_INDICATOREND, kBlockIndicator, start);
+  if (end <= start) return false;
+  if (from) *from = static_cast<int>(start);
+  if (to) *to = static_cast<int>(end);
+  return true;
+}
+
+bool TDCMemo::SelectionEmpty() const { return SendScintilla(SCI_GETSELECTIONEMPTY) != 0; }
+
+bool TDCMemo::HasPersistentBlock() const { return PersistentBlock(nullptr, nullptr); }
+
+void TDCMemo::ClearPersistentBlock() {
+  const long len = SendScintilla(SCI_GETLENGTH);
+  if (len <= 0) return;
+  SendScintilla(SCI_SETINDICATORCURRENT, kBlockIndicator);
+  SendScintilla(SCI_INDICATORCLEARRANGE, 0UL, len);
+}
+
+bool TDCMemo::SelectPersistentBlock() {
+  int from = 0, to = 0;
+  if (!PersistentBlock(&from, &to)) return false;
+  SendScintilla(SCI_SETSEL, from, static_cast<long>(to));
+  return true;
 }
 
 // Links

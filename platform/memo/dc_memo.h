@@ -29,6 +29,8 @@ class TDCMemo : public QsciScintilla {
   static constexpr int kLinkIndicator = 8;
   static constexpr int kBookmarkMargin = 1;
   static constexpr int kLineNumberMargin = 0;
+  static constexpr int kGutterLineMargin = 2;  // the 1-pixel line between gutter and text
+  static constexpr int kBlockIndicator = 9;    // the persistent block
 
   explicit TDCMemo(QWidget* parent = nullptr);
   ~TDCMemo() override;
@@ -42,6 +44,7 @@ class TDCMemo : public QsciScintilla {
   void SetMemoColor(const QColor& color);  // text background
   QColor MemoColor() const { return memoColor_; }
   void SetTextColor(const QColor& color);
+  QColor TextColor() const { return textColor_; }
   void SetMemoFont(const QFont& font);
   QFont MemoFont() const { return memoFont_; }
 
@@ -52,16 +55,24 @@ class TDCMemo : public QsciScintilla {
   int GutterWidth() const { return gutterWidth_; }
   void SetGutterColor(const QColor& color);
   QColor GutterColor() const { return gutterColor_; }
+  // The colour of the 1-pixel line between the gutter and the text (drawn with the gutter).
   void SetGutterLineColor(const QColor& color);
+  QColor GutterLineColor() const { return gutterLineColor_; }
   void SetDrawLineNumbers(bool on);
   bool DrawLineNumbers() const { return drawLineNumbers_; }
   void SetLineNumberColors(const QColor& fore, const QColor& back);
+  QColor LineNumberForeColor() const { return lineNumFore_; }
+  QColor LineNumberBackColor() const { return lineNumBack_; }
   void SetDrawMargin(bool on);  // the right margin line
   bool DrawMargin() const { return drawMargin_; }
   void SetMarginPosition(int column);
   int MarginPosition() const { return marginPosition_; }
   void SetMarginColor(const QColor& color);
+  QColor MarginColor() const { return marginColor_; }
   void SetLineSeparators(bool draw, bool wrapped, const QColor& color);
+  bool DrawLineSeparators() const { return drawSeparators_; }
+  bool WrappedLineSeparators() const { return wrappedSeparators_; }
+  QColor LineSeparatorColor() const { return separatorColor_; }
   void SetDoubleClickLine(bool on) { doubleClickLine_ = on; }
   bool DoubleClickLine() const { return doubleClickLine_; }
 
@@ -79,11 +90,36 @@ class TDCMemo : public QsciScintilla {
   void SetBackgroundOption(TBackgroundOption option);
   TBackgroundOption BackgroundOption() const { return bkOption_; }
   void SetBackgroundGradient(const QColor& begin, const QColor& end);
+  QColor BackgroundGradientBegin() const { return bkBegin_; }
+  QColor BackgroundGradientEnd() const { return bkEnd_; }
   void SetBackgroundPicture(const QImage& picture);  // null image = none
+  // Loads a picture file or the built-in picture; the name is kept (BackgroundPictureName) even
+  // when nothing could be loaded, so that a configuration keeps naming a missing file.
   bool LoadBackgroundPicture(const QString& fileOrBuiltIn);
+  QString BackgroundPictureName() const { return bkPictureName_; }
   QImage BackgroundPicture() const { return bkPicture_; }
   void SetGutterBackground(TBackgroundOption option, const QColor& begin, const QColor& end,
                            const QImage& picture);
+  // Gutter picture from a file (no built-in choice); the name is kept as above.
+  bool LoadGutterPicture(const QString& file);
+  QString GutterPictureName() const { return gutterPictureName_; }
+  TBackgroundOption GutterBackgroundOption() const { return gutterOption_; }
+  QColor GutterGradientBegin() const { return gutterBegin_; }
+  QColor GutterGradientEnd() const { return gutterEnd_; }
+  QImage GutterPicture() const { return gutterPicture_; }
+
+  // The persistent block (source option PersistentBlocks): a selection left marked when the
+  // caret moves away without Shift. It lives in the document, so every view shows it.
+  bool HasPersistentBlock() const;
+  // Asks Scintilla directly (hasSelectedText() only follows the last selection notification).
+  bool SelectionEmpty() const;
+  bool PersistentBlock(int* from, int* to) const;  // byte positions; false when none
+  void ClearPersistentBlock();
+  // Makes the persistent block the selection again (for cut and copy); false when none.
+  bool SelectPersistentBlock();
+
+  // Paste honours the source option OverwriteBlocks (without it the selection is kept).
+  void paste() override;
   static QImage BuiltInPicture();
 
   // Links: words for which the link test holds are underlined; a click raises OnJumpToUrl.
@@ -125,6 +161,11 @@ class TDCMemo : public QsciScintilla {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  bool MoveThroughTab(bool right);
+  void DropTabColumn();
+  void SetCaret(long position, long virtualSpace);
+  void InsertNewLineCopyingIndent();
+  void MarkPersistentBlock(long from, long to);
   void ApplySourceOptions();
   void ApplySyntaxScheme();
   void UpdateMargins();
@@ -143,6 +184,7 @@ class TDCMemo : public QsciScintilla {
   bool drawGutter_ = true;
   int gutterWidth_ = 30;
   QColor gutterColor_ = QColor(0xf0, 0xf0, 0xf0);
+  QColor gutterLineColor_ = QColor(0xa0, 0xa0, 0xa0);
   bool drawLineNumbers_ = false;
   QColor lineNumFore_ = QColor(0x80, 0x80, 0x80);
   QColor lineNumBack_ = QColor(0xf0, 0xf0, 0xf0);
@@ -157,6 +199,8 @@ class TDCMemo : public QsciScintilla {
   QColor bkBegin_ = Qt::white;
   QColor bkEnd_ = QColor(0xe8, 0xf0, 0xff);
   QImage bkPicture_;
+  QString bkPictureName_;
+  QString gutterPictureName_;
   TBackgroundOption gutterOption_ = TBackgroundOption::None;
   QColor gutterBegin_ = Qt::white;
   QColor gutterEnd_ = Qt::lightGray;

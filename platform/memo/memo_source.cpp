@@ -266,10 +266,28 @@ void TMemoSource::NotifyDialogCreated(QDialog* dialog) {
 }
 
 // Selection commands
-bool TMemoSource::HasSelection() const { return Target()->hasSelectedText(); }
-QString TMemoSource::SelectedText() const { return Target()->selectedText(); }
+bool TMemoSource::HasSelection() const {
+  const TDCMemo* v = ActiveView();
+  return Target()->hasSelectedText() || (v && v->SelectionEmpty() && v->HasPersistentBlock());
+}
+
+QString TMemoSource::SelectedText() const {
+  QsciScintilla* t = Target();
+  int from = 0, to = 0;
+  const TDCMemo* v = ActiveView();
+  if (v && v->SelectionEmpty() && v->PersistentBlock(&from, &to)) {
+    return QString::fromUtf8(RangeBytes(t, from, to));
+  }
+  return t->selectedText();
+}
+
+void TMemoSource::SelectBlockForCommand() {
+  TDCMemo* v = ActiveView();
+  if (v && v->SelectionEmpty()) v->SelectPersistentBlock();
+}
 
 void TMemoSource::Cut() {
+  SelectBlockForCommand();
   QsciScintilla* t = Target();
   if (t->hasSelectedText()) {
     t->cut();
@@ -279,6 +297,7 @@ void TMemoSource::Cut() {
 }
 
 void TMemoSource::Copy() {
+  SelectBlockForCommand();
   QsciScintilla* t = Target();
   if (t->hasSelectedText()) {
     t->copy();

@@ -73,11 +73,13 @@ class TMemoSource : public QObject {
   void BeginUndoGroup();  // groups nest; the outermost End closes the undo step
   void EndUndoGroup();
   void ClearUndo();
-  // Kept for the editor configuration; the editor's undo history itself is unbounded.
+  // Kept for the editor configuration only: Scintilla cannot drop the oldest undo steps, so the
+  // editor's undo history itself is unbounded.
   int UndoLimit() const { return undoLimit_; }
   void SetUndoLimit(int limit) { undoLimit_ = limit; }
 
-  // Selection commands on the active view
+  // Selection commands on the active view; without a selection, its persistent block (if any)
+  // stands for the selection.
   bool HasSelection() const;
   QString SelectedText() const;
   void Cut();
@@ -144,6 +146,7 @@ class TMemoSource : public QObject {
  private:
   QsciScintilla* Target() const;  // active view, or the hidden editor
   void CaseSelection(bool upper);
+  void SelectBlockForCommand();  // the active view's persistent block becomes its selection
   bool SearchFrom(int from, int to, bool select);
   int SearchFlags() const;
   void EmitModifiedIfChanged();
@@ -156,7 +159,10 @@ class TMemoSource : public QObject {
   bool lastModified_ = false;
   int undoLimit_ = 32767;
   int undoDepth_ = 0;
+  // Typing replaces a selection and words undo as one step, as in most editors.
   TMemoSourceOptions options_ = static_cast<unsigned>(TMemoSourceOption::AutoIndent) |
+                                static_cast<unsigned>(TMemoSourceOption::GroupUndo) |
+                                static_cast<unsigned>(TMemoSourceOption::OverwriteBlocks) |
                                 static_cast<unsigned>(TMemoSourceOption::SelectFoundText);
   int blockIndent_ = 2;
   int spacesInTab_ = 8;

@@ -397,114 +397,95 @@ int TSchemeHighlighter::StyleLine(const char* s, int n, int stateId, uint8_t* ou
       }
       if (done) continue;
       // Multi-line comments first: "--[[" must win over "--".
-      for (size_t k = 0; k < b.multiComments.size() && k < 128; ++k) {
+      const char* here = s + i;
+      auto any = [](const Tok&) { return true; };
+      if (const int k = FirstToken(b.multiComments, 128, here, end, b.cs, any); k >= 0) {
         const Tok& t = b.multiComments[k];
-        if (Match(s + i, end, t.left, b.cs)) {
-          const int stop = i + static_cast<int>(t.left.size());
-          fill(i, stop, t.style);
-          i = stop;
-          st.mode = kComment;
-          st.tok = static_cast<uint8_t>(k);
-          done = true;
-          break;
-        }
+        const int stop = i + static_cast<int>(t.left.size());
+        fill(i, stop, t.style);
+        i = stop;
+        st.mode = kComment;
+        st.tok = static_cast<uint8_t>(k);
+        continue;
       }
-      if (done) continue;
-      for (const Tok& t : b.lineComments) {
-        if (Match(s + i, end, t.left, b.cs)) {
-          fill(i, n, t.style);
-          i = n;
-          done = true;
-          break;
-        }
+      if (const int k = FirstToken(b.lineComments, SIZE_MAX, here, end, b.cs, any); k >= 0) {
+        fill(i, n, b.lineComments[k].style);
+        i = n;
+        break;
       }
-      if (done) break;
       // Multi-line strings first: """ must win over ".
-      for (size_t k = 0; k < b.mlStrings.size() && k < 128; ++k) {
-        const Tok& t = b.mlStrings[k];
-        if (Match(s + i, end, t.left, b.cs)) {
-          bool open = false, wrapped = false;
-          const int stop = scanString(b, t, i + static_cast<int>(t.left.size()), &open, &wrapped);
-          fill(i, stop, t.style);
-          i = stop;
-          if (open) {
-            st.mode = kString;
-            st.tok = static_cast<uint8_t>(k);
-          }
-          done = true;
-          break;
+      const int ml = FirstToken(b.mlStrings, 128, here, end, b.cs, any);
+      const int sl = ml >= 0 ? -1 : FirstToken(b.slStrings, 128, here, end, b.cs, any);
+      if (ml >= 0 || sl >= 0) {
+        const Tok& t = ml >= 0 ? b.mlStrings[ml] : b.slStrings[sl];
+        bool open = false, wrapped = false;
+        const int stop = scanString(b, t, i + static_cast<int>(t.left.size()), &open, &wrapped);
+        fill(i, stop, t.style);
+        i = stop;
+        if (ml >= 0 && open) {
+          st.mode = kString;
+          st.tok = static_cast<uint8_t>(ml);
+        } else if (sl >= 0 && open && wrapped) {
+          st.mode = kString;
+          st.tok = static_cast<uint8_t>(128 + sl);
         }
+        continue;
       }
-      if (done) continue;
-      for (size_t k = 0; k < b.slStrings.size() && k < 128; ++k) {
-        const Tok& t = b.slStrings[k];
-        if (Match(s + i, end, t.left, b.cs)) {
-          bool open = false, wrapped = false;
-          const int stop = scanString(b, t, i + static_cast<int>(t.left.size()), &open, &wrapped);
-          fill(i, stop, t.style);
-          i = stop;
-          if (open && wrapped) {
-            st.mode = kString;
-            st.tok = static_cast<uint8_t>(128 + k);
-          }
-          done = true;
-          break;
-        }
-      }
-      if (done) continue;
-      if (wordStart) {
-        for (const Tok& t : b.numPrefixes) {
-          const int after = i + static_cast<int>(t.left.size());
-          if (Match(s + i, end, t.left, b.cs) && after < n && IsHexDigit(s[after])) {
-            int j = after;
-            while (j < n && (IsHexDigit(s[j]) || s[j] == '_')) ++j;
-            fill(i, j, t.style);
-            i = j;
-            done = true;
-            break;
-          }
-        }
-        if (done) continue;
-        for (const Tok& t : b.numPS) {
-          const int after = i + static_cast<int>(t.left.size());
-          if (!Match(s + i, end, t.left, b.cs) || after >= n || !IsHexDigit(s[after])) continue;
-          int j = after;
-          while (j < n && IsWordByte(s[j])) ++j;
-          if (Match(s + j, end, t.right, b.cs)) {
-            j += static_cast<int>(t.right.size());
-            fill(i, j, t.style);
-            i = j;
-            done = true;
-            break;
-          }
-        }
-        if (done) continue;
-      }
-      for (const Tok& t : b.identPrefixes) {
+      // Prefixed numbers and identifiers: the token's end is where the scan below stops.
+      int stop = i;
+      auto hexAfter = [&](const Tok& t) {
         const int after = i + static_cast<int>(t.left.size());
-        if (Match(s + i, end, t.left, b.cs) && after < n && IsIdentStart(s[after])) {
-          int j = after + 1;
-          while (j < n && IsWordByte(s[j])) ++j;
-          fill(i, j, t.style);
-          i = j;
-          done = true;
-          break;
-        }
-      }
-      if (done) continue;
-      for (const Tok& t : b.identPS) {
-        if (!Match(s + i, end, t.left, b.cs)) continue;
+        if (after >= n || !IsHexDigit(s[after])) return false;
+        stop = after;
+        while (stop < n && (IsHexDigit(s[stop]) || s[stop] == '_')) ++stop;
+        return true;
+      };
+      auto hexWordThenRight = [&](const Tok& t) {
+        const int after = i + static_cast<int>(t.left.size());
+        if (after >= n || !IsHexDigit(s[after])) return false;
+        int j = after;
+        while (j < n && IsWordByte(s[j])) ++j;
+        if (!Match(s + j, end, t.right, b.cs)) return false;
+        stop = j + static_cast<int>(t.right.size());
+        return true;
+      };
+      auto identAfter = [&](const Tok& t) {
+        const int after = i + static_cast<int>(t.left.size());
+        if (after >= n || !IsIdentStart(s[after])) return false;
+        stop = after + 1;
+        while (stop < n && IsWordByte(s[stop])) ++stop;
+        return true;
+      };
+      auto rightOnLine = [&](const Tok& t) {
         int j = i + static_cast<int>(t.left.size());
         while (j < n && !Match(s + j, end, t.right, b.cs)) ++j;
-        if (j < n) {
-          j += static_cast<int>(t.right.size());
-          fill(i, j, t.style);
-          i = j;
-          done = true;
-          break;
+        if (j >= n) return false;
+        stop = j + static_cast<int>(t.right.size());
+        return true;
+      };
+      const Tok* prefixed = nullptr;
+      if (wordStart) {
+        if (const int k = FirstToken(b.numPrefixes, SIZE_MAX, here, end, b.cs, hexAfter); k >= 0) {
+          prefixed = &b.numPrefixes[k];
+        } else if (const int k2 = FirstToken(b.numPS, SIZE_MAX, here, end, b.cs, hexWordThenRight);
+                   k2 >= 0) {
+          prefixed = &b.numPS[k2];
         }
       }
-      if (done) continue;
+      if (!prefixed) {
+        if (const int k = FirstToken(b.identPrefixes, SIZE_MAX, here, end, b.cs, identAfter);
+            k >= 0) {
+          prefixed = &b.identPrefixes[k];
+        } else if (const int k2 = FirstToken(b.identPS, SIZE_MAX, here, end, b.cs, rightOnLine);
+                   k2 >= 0) {
+          prefixed = &b.identPS[k2];
+        }
+      }
+      if (prefixed) {
+        fill(i, stop, prefixed->style);
+        i = stop;
+        continue;
+      }
     }
     if (b.numbers && wordStart && IsDigit(c)) {
       int style = b.sInt;

@@ -81,6 +81,16 @@ class TSchemeHighlighter {
   };
 
   static bool Match(const char* p, const char* end, const std::string& tok, bool cs);
+  // Index of the first of the first `limit` tokens whose left part matches at p and that
+  // `accept` takes; -1 when there is none.
+  template <class Accept>
+  static int FirstToken(const std::vector<Tok>& toks, size_t limit, const char* p, const char* end,
+                        bool cs, Accept accept) {
+    for (size_t k = 0; k < toks.size() && k < limit; ++k) {
+      if (Match(p, end, toks[k].left, cs) && accept(toks[k])) return static_cast<int>(k);
+    }
+    return -1;
+  }
   int Intern(const State& s);
   int ScanNumber(const Block& b, const char* s, int i, int n, int* style) const;
 

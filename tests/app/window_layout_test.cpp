@@ -89,7 +89,8 @@ TEST_F(WindowLayoutTest, MainFontSizesTheInformationPanelAndStatusBar) {
     EXPECT_EQ(page->KeyWordsCBox->y(), client / 2);
     EXPECT_EQ(page->SyntaxCBox->y(), client / 2);
     EXPECT_EQ(page->SyntaxCBox->x(), page->KeyWordsCBox->geometry().right() + 1);
-    EXPECT_EQ(window->statusBar()->height(), nameHeight - 2);
+    EXPECT_EQ(window->statusBar()->height(),
+              std::max(nameHeight - 2, window->fontMetrics().height() + 10));
     EXPECT_EQ(page->SplitterPnl1->minimumHeight(), page->TopicInfoPnl->height());
   }
 }
