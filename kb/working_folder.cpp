@@ -1,17 +1,14 @@
 #include "kb/working_folder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 
 #include "kb/combined_file_format.h"
+#include "platform/files/private_folder.h"
 
 namespace vorlan {
 
@@ -20,25 +17,6 @@ namespace {
 bool Fail(QString* error, const QString& reason) {
   if (error) *error = reason;
   return false;
-}
-
-QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-// The path without trailing "/", so that a symbolic link is seen as one and not followed.
-QString WithoutSlash(QString path) {
-  while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
-  return path;
-}
-
-// A runtime folder is used only when it is an absolute path to a folder of this user that no
-// one else can enter.
-bool UsableRuntimeFolder(const QString& folder) {
-  if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) return false;
-  const QByteArray name = QFile::encodeName(WithoutSlash(folder));
-  struct stat st;
-  if (::lstat(name.constData(), &st) != 0) return false;
-  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 &&
-         ::access(name.constData(), W_OK | X_OK) == 0;
 }
 
 QString WithSlash(const QString& folder) {
@@ -58,40 +36,10 @@ bool NameTaken(const QDir& folder, const QString& name) {
 
 }  // namespace
 
-bool EnsurePrivateFolder(const QString& folder, QString* error) {
-  const QString path = WithoutSlash(folder);
-  const QByteArray name = QFile::encodeName(path);
-  if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
-    return Fail(error, QStringLiteral("cannot create %1: %2").arg(path, ErrnoText()));
-  }
-  const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ELOOP || errno == ENOTDIR) {
-      struct stat st;
-      if (::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        return Fail(error, QStringLiteral("%1 is a symbolic link").arg(path));
-      }
-      return Fail(error, QStringLiteral("%1 is not a folder").arg(path));
-    }
-    return Fail(error, QStringLiteral("cannot open %1: %2").arg(path, ErrnoText()));
-  }
-  struct stat st;
-  bool ok = ::fstat(fd, &st) == 0;
-  if (!ok) {
-    Fail(error, QStringLiteral("cannot examine %1: %2").arg(path, ErrnoText()));
-  } else if (st.st_uid != ::geteuid()) {
-    ok = Fail(error, QStringLiteral("%1 belongs to another user").arg(path));
-  } else if ((st.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0) {
-    ok = Fail(error, QStringLiteral("cannot make %1 private: %2").arg(path, ErrnoText()));
-  }
-  ::close(fd);
-  return ok;
-}
-
 QString GetWorkingFolderIn(const QString& runtimeFolder, const QString& systemTemp,
                            QString* error) {
   QString base;
-  if (UsableRuntimeFolder(runtimeFolder)) {
+  if (IsPrivateRuntimeFolder(runtimeFolder)) {
     base = WithSlash(runtimeFolder);
   } else {
     if (systemTemp.isEmpty()) {

@@ -26,10 +26,6 @@ QString GetWorkingFolder(QString* error = nullptr);
 QString GetWorkingFolderIn(const QString& runtimeFolder, const QString& systemTemp,
                            QString* error = nullptr);
 
-/// Creates `folder` (its parent must exist) with mode 0700 when missing; accepts an existing one
-/// only when it is a real folder of the current user, and then restricts it to mode 0700.
-bool EnsurePrivateFolder(const QString& folder, QString* error = nullptr);
-
 /// A source of milliseconds (the system's tick count); wraps around at 2^32.
 using TickSource = std::function<uint32_t()>;
 

@@ -15,7 +15,7 @@ started=$SECONDS
 echo "== building the benchmarks in $build"
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DVORLAN_BENCH=ON -DVORLAN_PARTS="platform/dbf;crypto;kb" >"$build/configure.log" 2>&1 \
+  -DVORLAN_BENCH=ON -DVORLAN_PARTS="platform/files;platform/dbf;crypto;kb" >"$build/configure.log" 2>&1 \
   || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "$(nproc)" --target vorlan_bench_kb vorlan_bench_cipher
 
