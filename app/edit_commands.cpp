@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <functional>
 
 namespace vorlan {
 
@@ -55,54 +56,30 @@ bool TEditCommands::HasLines() const {
   return source != nullptr && source->Length() > 0;
 }
 
-void TEditCommands::Undo1Click() {
+template <typename OnSource, typename OnEdit>
+void TEditCommands::Route(OnSource onSource, OnEdit onEdit) {
   if (TMemoSource* source = ActiveMemoSource()) {
-    source->Undo();
+    std::invoke(onSource, *source);
   } else if (QLineEdit* edit = FocusedEdit()) {
-    edit->undo();
+    std::invoke(onEdit, *edit);
   }
 }
+
+void TEditCommands::Undo1Click() { Route(&TMemoSource::Undo, &QLineEdit::undo); }
 
 void TEditCommands::Redo1Click() {
-  if (TMemoSource* source = ActiveMemoSource()) {
-    source->Redo();
-    source->SetModified(true);
-  } else if (QLineEdit* edit = FocusedEdit()) {
-    edit->redo();
-  }
+  Route(
+      [](TMemoSource& source) {
+        source.Redo();
+        source.SetModified(true);
+      },
+      &QLineEdit::redo);
 }
 
-void TEditCommands::Cut1Click() {
-  if (TMemoSource* source = ActiveMemoSource()) {
-    source->Cut();
-  } else if (QLineEdit* edit = FocusedEdit()) {
-    edit->cut();
-  }
-}
-
-void TEditCommands::Copy1Click() {
-  if (TMemoSource* source = ActiveMemoSource()) {
-    source->Copy();
-  } else if (QLineEdit* edit = FocusedEdit()) {
-    edit->copy();
-  }
-}
-
-void TEditCommands::Paste1Click() {
-  if (TMemoSource* source = ActiveMemoSource()) {
-    source->Paste();
-  } else if (QLineEdit* edit = FocusedEdit()) {
-    edit->paste();
-  }
-}
-
-void TEditCommands::SelectAll1Click() {
-  if (TMemoSource* source = ActiveMemoSource()) {
-    source->SelectAll();
-  } else if (QLineEdit* edit = FocusedEdit()) {
-    edit->selectAll();
-  }
-}
+void TEditCommands::Cut1Click() { Route(&TMemoSource::Cut, &QLineEdit::cut); }
+void TEditCommands::Copy1Click() { Route(&TMemoSource::Copy, &QLineEdit::copy); }
+void TEditCommands::Paste1Click() { Route(&TMemoSource::Paste, &QLineEdit::paste); }
+void TEditCommands::SelectAll1Click() { Route(&TMemoSource::SelectAll, &QLineEdit::selectAll); }
 
 void TEditCommands::Uppercase1Click(bool upper) {
   if (TMemoSource* source = ActiveMemoSource()) {

@@ -84,6 +84,9 @@ class TEditCommands {
   /// The focused single-line edit (a line edit, or an editable combo box's edit), or null.
   QLineEdit* FocusedEdit() const;
   bool HasLines() const;
+  /// Runs `onSource` on the active source, else `onEdit` on the focused edit field.
+  template <typename OnSource, typename OnEdit>
+  void Route(OnSource onSource, OnEdit onEdit);
 
   QPointer<TDCMemo> activeMemo_;
   QPointer<TDCMemo> activeFileMemo_;

@@ -18,15 +18,21 @@ mkdir -p "$VORLAN_TEMP_DIR" "$XDG_RUNTIME_DIR"
 chmod 700 "$scratch" "$VORLAN_TEMP_DIR" "$XDG_RUNTIME_DIR"
 cp "$example" "$scratch/E2E.vnb"
 
+# The main window, found by its caption, which names the open database (the splash, shown
+# first, carries no such caption). Waits up to 10 seconds; empty when there is none.
+main_window() {
+  local found=""
+  for _ in $(seq 1 50); do
+    found="$(xdotool search --onlyvisible --name '^Vorlan +\[' 2>/dev/null | head -n1 || true)"
+    [ -n "$found" ] && break
+    sleep 0.2
+  done
+  echo "$found"
+}
+
 "$exe" "$scratch/E2E.vnb" &
 pid=$!
-window=""
-for _ in $(seq 1 50); do
-  # The caption names the open database; the splash, shown first, carries no such caption.
-  window="$(xdotool search --onlyvisible --name '^Vorlan +\[' 2>/dev/null | head -n1 || true)"
-  [ -n "$window" ] && break
-  sleep 0.2
-done
+window="$(main_window)"
 [ -n "$window" ] || { echo "no main window" >&2; exit 1; }
 sleep 1
 xdotool windowfocus --sync "$window"
@@ -107,12 +113,7 @@ pid=""
 # A minimised start shows the main window in the normal state about a second later.
 "$exe" --minimized "$scratch/E2E.vnb" &
 pid=$!
-window=""
-for _ in $(seq 1 50); do
-  window="$(xdotool search --onlyvisible --name '^Vorlan +\[' 2>/dev/null | head -n1 || true)"
-  [ -n "$window" ] && break
-  sleep 0.2
-done
+window="$(main_window)"
 [ -n "$window" ] || { echo "no main window after a minimised start" >&2; exit 1; }
 kill "$pid"
 wait "$pid" 2>/dev/null || true
