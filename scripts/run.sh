@@ -6,9 +6,4 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/build.sh" >/dev/null
 build="${VORLAN_BUILD_DIR:-$root/build}"
 example="$root/data/examples/Welcome.vnb"
-if [ -x "$build/app/vorlan" ]; then
-  exec "$build/app/vorlan" "${@:-$example}"
-fi
-# Until the main window exists, show the example database through the command-line tool.
-"$build/kb/cli/vorlan-kb" info "$example"
-exec "$build/kb/cli/vorlan-kb" list "$example"
+exec "$build/app/vorlan" "${@:-$example}"
