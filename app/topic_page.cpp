@@ -1,6 +1,7 @@
 #include "app/topic_page.h"
 
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -165,11 +166,27 @@ void TTopicPage::SetTextLines(const QStringList& lines) {
 
 void TTopicPage::SetEditingEnabled(bool enabled) {
   editingEnabled_ = enabled;
-  for (QWidget* w : std::initializer_list<QWidget*>{TopicMemo, TopicE, KeyWordsCBox, SyntaxCBox,
-                                                    TopicNameL, KeywordsL}) {
-    w->setEnabled(enabled);
+  for (QLabel* label : {TopicNameL, KeywordsL}) label->setEnabled(enabled);
+  UpdateEnabled();
+}
+
+bool TTopicPage::TooSmallForText() const {
+  // A page never laid out yet has no height to judge.
+  return isVisible() && fontMetrics().height() + TopicInfoPnl->height() > height();
+}
+
+void TTopicPage::UpdateEnabled() {
+  // A page too low to show one text line below the information panel takes no input.
+  const bool on = editingEnabled_ && !TooSmallForText();
+  for (QWidget* w : std::initializer_list<QWidget*>{TopicMemo, TopicE, KeyWordsCBox, SyntaxCBox}) {
+    w->setEnabled(on);
   }
   UpdateSecondView();
+}
+
+void TTopicPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  UpdateEnabled();
 }
 
 bool TTopicPage::SecondViewCollapsed() const {
@@ -220,7 +237,7 @@ void TTopicPage::PlaceInfoFields() {
 }
 
 void TTopicPage::UpdateSecondView() {
-  DCMemo1->setEnabled(editingEnabled_ && DCMemo1->height() > 1);
+  DCMemo1->setEnabled(editingEnabled_ && !TooSmallForText() && DCMemo1->height() > 1);
 }
 
 bool TTopicPage::eventFilter(QObject* watched, QEvent* event) {

@@ -62,6 +62,8 @@ class TTopicPage : public QWidget {
   /// The second view's area is collapsed while its panel is at most 3 pixels taller than the
   /// information panel; the view is enabled only while it is more than 1 pixel high.
   bool SecondViewCollapsed() const;
+  /// The page cannot show one text line below the information panel.
+  bool TooSmallForText() const;
   /// Shows the second view `height` pixels high (0 collapses it).
   void SetSecondViewHeight(int height);
   /// Sizes the information panel for the current font: its client height is twice the name
@@ -78,9 +80,11 @@ class TTopicPage : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void UpdateSecondView();
+  void UpdateEnabled();
   bool editingEnabled_ = true;
   bool secondViewOpen_ = false;  // kept collapsed through resizes until it is opened
 };

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/memo_dialog_hook.h"
 #include "app/qt_prompter.h"
 #include "app/silent_abort.h"
 #include "components/vorlan_about.h"
@@ -68,6 +69,10 @@ TVorlan_Editor::TVorlan_Editor(const QString& workingFolder, TPrompter* prompter
   model_->SetToolTips(tips);
   TopicSheet->SyntaxCBox->setCurrentIndex(TopicSheet->SyntaxCBox->count() > 3 ? 3 : 0);
   ApplyTopicEditorConfig();
+  InstallMemoDialogHistory();
+  TopicSheet->TopicMemoSource->OnCreateDialog = [](QDialog* dialog) {
+    TopicMemoSourceCreateDialog(dialog, true);
+  };
 }
 
 void TVorlan_Editor::ApplyTopicEditorConfig() {

@@ -117,6 +117,11 @@ void WriteTopicSearchHistory(const QStringList& items);
 /// The non-empty values "0".."13" in slot order.
 QStringList ReadTopicSearchHistory();
 
+/// A history box's list below `key` (a full key path), in the same slot format as the topic
+/// search history, with at most `slotCount` entries.
+void WriteHistoryList(const QString& key, const QStringList& items, int slotCount);
+QStringList ReadHistoryList(const QString& key, int slotCount);
+
 // --- User tools ----------------------------------------------------------------------------------
 
 /// One line (mark 1) per subkey of "User Tools" that holds all four values, in ascending subkey

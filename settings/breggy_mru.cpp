@@ -85,10 +85,10 @@ int ReadLastNode(const QString& databasePath) {
   return reg.ReadInteger(kNodeIndex);
 }
 
-void WriteTopicSearchHistory(const QStringList& items) {
+void WriteHistoryList(const QString& key, const QStringList& items, int slotCount) {
   Registry reg(OpenUserHive());
-  reg.OpenKey(kTopicSearch, true);
-  for (int slot = 0; slot < kTopicSearchSlots; ++slot) {
+  reg.OpenKey(key, true);
+  for (int slot = 0; slot < slotCount; ++slot) {
     const QString name = QString::number(slot);
     if (slot < items.size() && !items[slot].isEmpty()) {
       reg.WriteString(name, items[slot]);
@@ -99,11 +99,11 @@ void WriteTopicSearchHistory(const QStringList& items) {
   reg.Close();
 }
 
-QStringList ReadTopicSearchHistory() {
+QStringList ReadHistoryList(const QString& key, int slotCount) {
   QStringList items;
   Registry reg(OpenUserHive());
-  if (!reg.OpenKey(kTopicSearch, false)) return items;
-  for (int slot = 0; slot < kTopicSearchSlots; ++slot) {
+  if (!reg.OpenKey(key, false)) return items;
+  for (int slot = 0; slot < slotCount; ++slot) {
     const QString name = QString::number(slot);
     if (!reg.ValueExists(name)) continue;
     const QString text = reg.ReadString(name);
@@ -111,5 +111,11 @@ QStringList ReadTopicSearchHistory() {
   }
   return items;
 }
+
+void WriteTopicSearchHistory(const QStringList& items) {
+  WriteHistoryList(kTopicSearch, items, kTopicSearchSlots);
+}
+
+QStringList ReadTopicSearchHistory() { return ReadHistoryList(kTopicSearch, kTopicSearchSlots); }
 
 }  // namespace vorlan

@@ -18,6 +18,8 @@ inline const QString kMruBookmarks = kRoot + QStringLiteral("\\MRU\\Bookmarks");
 inline const QString kMruNode = kRoot + QStringLiteral("\\MRU\\Node");
 inline const QString kTopicSearch = kRoot + QStringLiteral("\\History\\TopicSearch");
 inline const QString kConfigurations = kRoot + QStringLiteral("\\Editor\\Configurations");
+// The base key of the find and replace dialogs' history boxes.
+inline const QString kEditorHistory = kRoot + QStringLiteral("\\Editor\\History");
 inline const QString kFileTypes = kRoot + QStringLiteral("\\Editor\\FileTypes");
 inline const QString kUserTools = kRoot + QStringLiteral("\\User Tools");
 

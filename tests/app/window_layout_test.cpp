@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
 
 #include "app_test_support.h"
+#include "platform/memo/memo_dialogs.h"
 #include "settings/breggy.h"
 
 namespace vorlan::testing {
@@ -93,6 +96,44 @@ TEST_F(WindowLayoutTest, MainFontSizesTheInformationPanelAndStatusBar) {
               std::max(nameHeight - 2, window->fontMetrics().height() + 10));
     EXPECT_EQ(page->SplitterPnl1->minimumHeight(), page->TopicInfoPnl->height());
   }
+}
+
+TEST(TopicPageTest, APageTooLowForOneLineTakesNoInput) {
+  TTopicPage page;
+  page.setMinimumSize(1, 1);  // lower than its layout would allow, as a squeezed window can be
+  page.show();
+  const int least = page.TopicInfoPnl->height() + page.fontMetrics().height();
+  page.resize(400, least - 1);
+  QApplication::processEvents();
+  EXPECT_FALSE(page.TopicMemo->isEnabled());
+  EXPECT_FALSE(page.TopicE->isEnabled());
+  page.resize(400, least + 40);
+  QApplication::processEvents();
+  EXPECT_TRUE(page.TopicMemo->isEnabled());
+  EXPECT_TRUE(page.KeyWordsCBox->isEnabled());
+  page.SetEditingEnabled(false);
+  EXPECT_FALSE(page.TopicMemo->isEnabled()) << "the editing rule still holds";
+}
+
+TEST_F(WindowLayoutTest, FindDialogHistoryAndHelpButton) {
+  OpenNew("Dialogs.vnb");
+  TMemoFindDialog dialog(window->TopicSheet->TopicMemoSource, window->TopicSheet->TopicMemo, false);
+  int helpButtons = 0;
+  for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+    if (button->text() == "&Help") {
+      ++helpButtons;
+      EXPECT_TRUE(button->isHidden());
+    }
+  }
+  EXPECT_EQ(helpButtons, 1);
+  TMemoHistory::Save("SearchText", {"needle", "pin"});
+  EXPECT_EQ(ReadHistoryList(TMemoHistory::KeyFor("SearchText"), TMemoHistory::kMaxEntries),
+            QStringList({"needle", "pin"}));
+  EXPECT_TRUE(TMemoHistory::KeyFor("SearchText")
+                  .startsWith("Software\\Greyhollow\\Vorlan\\Editor\\History\\EditHistory\\"));
+
+  TMemoPrintDialog print(window->TopicSheet->TopicMemo);
+  EXPECT_EQ(print.findChild<QGroupBox*>("gbxPrintDestination")->title(), "Topic To Print:");
 }
 
 TEST_F(WindowLayoutTest, StoredMainFontIsAppliedAtTheFirstPaint) {
