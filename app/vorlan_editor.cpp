@@ -172,6 +172,18 @@ void TVorlan_Editor::WireTree() {
   connect(DCTree, &TDCTreeView::FocusLeft, this,
           [this] { Run([this] { treeCommands_->SaveTreeIfModified(); }); });
   connect(DCTree, &TDCTreeView::SelectionUpdated, this, &TVorlan_Editor::UpdateTopicControls);
+  TTreeDragHooks dragHooks;
+  dragHooks.loadSelected = [this] { Run([this] { workflow_->HETreeClick(); }); };
+  dragHooks.setStatusText = [this](const QString& text) { StatusPanels[0]->setText(text); };
+  dragHooks.topicPending = [this] { return workflow_->Pending(); };
+  dragHooks.loadingTopic = [this] { return workflow_->LoadingTopic; };
+  dragHooks.hideNextSelected = [this] { NextSelectedBtn->hide(); };
+  treeDrag_ = std::make_unique<TTreeDrag>(*db_, *DCTree, *prompter_, std::move(dragHooks));
+  connect(NextSelectedBtn, &QToolButton::clicked, this,
+          [this] { Run([this] { treeDrag_->NextSelectedBtnClick(); }); });
+  connect(DCTree, &TDCTreeView::MouseReleased, this, [this] { AppOnHint(); });
+  connect(DCTree, &TDCTreeView::SelectionUpdated, TreePanelCtl,
+          &TTreePanelController::TreeSelectionChanged);
   treeCommands_->LoadSelected = [this] { workflow_->HETreeClick(); };
   treeCommands_->TopicDeleted = [this](int id) {
     if (workflow_->TopicKey() == id) TopicSheet->TopicMemoSource->SetFileName(QString());

@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QStringList>
 #include <QTabWidget>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "app/prompter.h"
 #include "app/topic_page.h"
 #include "app/topic_workflow.h"
+#include "app/tree_drag.h"
 #include "app/tree_commands.h"
 #include "components/cap_btn_panel.h"
 #include "components/hot_spot.h"
@@ -77,6 +79,8 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   THotSpot* RestoreTreeHSpot = nullptr;
   /// Minimise, restore and width of the tree panel.
   TTreePanelController* TreePanelCtl = nullptr;
+  /// "Next Selected" in the tree panel's caption area.
+  QToolButton* NextSelectedBtn = nullptr;
   /// Over status panel 3 while it shows a folder path: the folder picture and the path.
   QWidget* FolderHintPnl = nullptr;
   QLabel* FolderHintPB = nullptr;
@@ -88,6 +92,8 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   TMRUFileList& RecentDatabases() { return recent_; }
   TTopicWorkflow& Topic() { return *workflow_; }
   TTreeCommands& TreeCmds() { return *treeCommands_; }
+  /// Drag and drop in the tree and the "Next Selected" button.
+  TTreeDrag& TreeDrag() { return *treeDrag_; }
   TDatabaseCommands& DatabaseCmds() { return *dbCommands_; }
   /// The Edit and Search commands with `ActiveMemo`.
   TEditCommands& EditCmds() { return editCommands_; }
@@ -166,6 +172,8 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   TSchemeCatalogue catalogue_;
   std::unique_ptr<TTopicWorkflow> workflow_;
   std::unique_ptr<TTreeCommands> treeCommands_;
+  /// A member, not a child object: it must go before the tree does.
+  std::unique_ptr<TTreeDrag> treeDrag_;
   std::unique_ptr<TDatabaseCommands> dbCommands_;
   TEditCommands editCommands_;
   QPointer<TVorlan_Splash> splash_;

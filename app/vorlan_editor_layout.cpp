@@ -43,6 +43,14 @@ void TVorlan_Editor::BuildLayout() {
 
   TreePanelCtl = new TTreePanelController(TreePanel, splitter, RestoreTreeHSpot, DCTree, this);
   TreePanelCtl->SetClientWidthSource([this] { return centralWidget()->width(); });
+  NextSelectedBtn = new QToolButton(TreePanel);
+  NextSelectedBtn->setObjectName(QStringLiteral("NextSelectedBtn"));
+  NextSelectedBtn->setToolTip(QStringLiteral("Next Selected"));
+  NextSelectedBtn->setArrowType(Qt::DownArrow);
+  NextSelectedBtn->hide();
+  TreePanelCtl->SetNextSelectedButton(NextSelectedBtn, [this] {
+    return static_cast<int>(DCTree->selectionModel()->selectedRows().size());
+  });
   connect(TreePanelCtl, &TTreePanelController::StateChanged, this, [this](TDisplayState state) {
     TopicSheet->TopicInfoPnl->SetDisplayState(InfoPanelStateFor(state));
   });

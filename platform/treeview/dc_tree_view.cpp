@@ -29,6 +29,11 @@ TDCTreeView::TDCTreeView(TreeItemModel* model, QWidget* parent) : QTreeView(pare
   setUniformRowHeights(true);
   setExpandsOnDoubleClick(true);
   setAutoExpandDelay(500);
+  // With dragging enabled a press on a selected node keeps the multi-selection until the
+  // release, so that the whole selection can be dragged; startDrag itself does nothing.
+  setDragEnabled(true);
+  dragTimer_.setInterval(100);
+  connect(&dragTimer_, &QTimer::timeout, this, &TDCTreeView::DragTimerTick);
   connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
     TreeNode* node = model_->NodeAt(index);
     if (node == nullptr || refreshing_) return;
@@ -42,6 +47,7 @@ TDCTreeView::TDCTreeView(TreeItemModel* model, QWidget* parent) : QTreeView(pare
     emit NodeCollapsed(node);
   });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (!dragging_) clickArmed_ = false;
     if (!refreshing_) emit SelectionUpdated();
   });
 }
@@ -138,15 +144,34 @@ QModelIndex TDCTreeView::moveCursor(CursorAction action, Qt::KeyboardModifiers m
   return QTreeView::moveCursor(action, modifiers);
 }
 
+void TDCTreeView::keyPressEvent(QKeyEvent* event) {
+  if (dragging_) {
+    if (event->key() == Qt::Key_Escape) CancelDrag();
+    event->accept();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
+}
+
 void TDCTreeView::keyReleaseEvent(QKeyEvent* event) {
   QTreeView::keyReleaseEvent(event);
   if (!IsEditing() && !event->isAutoRepeat()) emit KeyReleased(event->key());
 }
 
 void TDCTreeView::mouseReleaseEvent(QMouseEvent* event) {
-  QTreeView::mouseReleaseEvent(event);
-  const QModelIndex index = indexAt(event->position().toPoint());
-  if (index.isValid() && event->button() == Qt::LeftButton) emit NodeClicked(model_->NodeAt(index));
+  if (dragging_) {
+    if (event->button() != Qt::LeftButton) return;  // only the left button ends a drag
+    DropAt(event->position().toPoint(), event->modifiers().testFlag(Qt::ShiftModifier));
+  } else {
+    dragArmed_ = false;
+    QTreeView::mouseReleaseEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && event->button() == Qt::LeftButton) {
+      emit NodeClicked(model_->NodeAt(index));
+    }
+  }
+  clickArmed_ = true;
+  emit MouseReleased();
 }
 
 void TDCTreeView::focusInEvent(QFocusEvent* event) {
@@ -155,6 +180,7 @@ void TDCTreeView::focusInEvent(QFocusEvent* event) {
 }
 
 void TDCTreeView::focusOutEvent(QFocusEvent* event) {
+  if (dragging_) CancelDrag();  // the mouse is no longer the tree's
   QTreeView::focusOutEvent(event);
   if (!IsEditing()) emit FocusLeft();
 }

@@ -4,11 +4,25 @@
 // editing, expansion mirrored into the folder images, and the events the main window needs.
 // Selection changes can be refused (CanChangeSelection) while the topic editor holds unsaved
 // work.
+//
+// Dragging: the selected nodes can be dragged inside the tree (nowhere else). A press arms a drag
+// only when ClickArmed is set, the press is a left press on a selected node and not on an expand
+// button, the tree has nodes, the root is not selected and CanStartDrag (when set) agrees; the
+// drag begins once the mouse has moved the system's drag distance. Any selection change clears
+// ClickArmed (outside a drag); a press finding it clear sets it again and raises
+// PressLoadsSelected instead of arming a drag; every mouse release sets it. So a press that
+// selects a node loads it, and a further press on the selected node can drag it. While dragging,
+// a 100 ms timer raises DragTicked and scrolls the tree when the mouse is held just outside it
+// (drag_scroll.h). A release inside the tree raises NodesDropped; Escape, a loss of focus or a
+// further press cancels.
 
+#include <QRect>
+#include <QTimer>
 #include <QTreeView>
 #include <functional>
 #include <vector>
 
+#include "platform/treeview/tree_hit.h"
 #include "platform/treeview/tree_item_model.h"
 
 namespace vorlan {
@@ -46,6 +60,20 @@ class TDCTreeView : public QTreeView {
   /// The tab-indented caption text of the tree ("stream form"), one line per node.
   QString StreamText() const;
 
+  // --- dragging ---
+  /// Asked when a press may arm a drag (besides the rules above); false refuses it.
+  std::function<bool()> CanStartDrag;
+  bool ClickArmed() const { return clickArmed_; }
+  bool IsDragging() const { return dragging_; }
+  /// The row and the part of it under `point` (viewport coordinates).
+  TTreeHit HitTest(QPoint point) const;
+  /// One tick of the drag timer (normally run by the timer every 100 ms): stops the timer when
+  /// no drag is running; otherwise raises DragTicked with Shift's state and scrolls.
+  void DragTimerTick();
+  bool DragTimerActive() const { return dragTimer_.isActive(); }
+  /// Ends a running drag without a drop.
+  void CancelDrag();
+
  signals:
   void SelectionUpdated();
   void NodeExpanded(vorlan::TreeNode* node);
@@ -54,22 +82,57 @@ class TDCTreeView : public QTreeView {
   void NodeClicked(vorlan::TreeNode* node);
   void FocusEntered();
   void FocusLeft();
+  /// A press found ClickArmed clear: the owner loads the selected node.
+  void PressLoadsSelected();
+  /// Any mouse release in the tree (after the drag, if one ran, has ended).
+  void MouseReleased();
+  void DragStarted();
+  /// The drag ended, with or without a drop.
+  void DragEnded();
+  /// A tick of the drag timer; `copy` is whether Shift is held.
+  void DragTicked(bool copy);
+  /// The selected nodes were dropped at `target` (null below the last row) in the part `kind`
+  /// of its row; `copy` is whether Shift was held at the release. Raised before DragEnded.
+  void NodesDropped(vorlan::TreeNode* target, vorlan::TTreeHitKind kind, bool copy);
 
  protected:
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event) const override;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  /// Qt's own drags are never started: the tree drags through its mouse handlers.
+  void startDrag(Qt::DropActions supportedActions) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
   bool SelectionMayChange() const;
   void ApplyExpansion(const QModelIndex& parent);
+  /// Whether a press at `hit` with `button` may arm a drag.
+  bool MayArmDrag(const TTreeHit& hit, Qt::MouseButton button) const;
+  void BeginDrag();
+  /// Stops the timer and leaves the dragging state; raises DragEnded.
+  void FinishDrag();
+  void DropAt(QPoint point, bool copy);
+  QRect ViewportScreenRect() const;
 
   TreeItemModel* model_;
   bool refreshing_ = false;
+  bool clickArmed_ = true;
+  bool dragArmed_ = false;
+  bool dragging_ = false;
+  bool mouseWasInTree_ = false;
+  QPoint pressPoint_;
+  QPoint mouseScreenPoint_;
+  QRect treeScreenRect_;
+  TTreeHit dropHit_;
+  QTimer dragTimer_;
 };
 
 }  // namespace vorlan

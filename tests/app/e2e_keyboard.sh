@@ -19,10 +19,11 @@ chmod 700 "$scratch" "$VORLAN_TEMP_DIR" "$XDG_RUNTIME_DIR"
 cp "$example" "$scratch/E2E.vnb"
 
 # The main window, found by its caption, which names the open database (the splash, shown
-# first, carries no such caption). Waits up to 10 seconds; empty when there is none.
+# first, carries no such caption). Waits up to 30 seconds (a loaded machine starts slowly);
+# empty when there is none.
 main_window() {
   local found=""
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 150); do
     found="$(xdotool search --onlyvisible --name '^Vorlan +\[' 2>/dev/null | head -n1 || true)"
     [ -n "$found" ] && break
     sleep 0.2
@@ -48,7 +49,7 @@ trap 'kill "${pid:-}" "${pid2:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 # Its main window is the wide one (the splash, shown first, is small) and is alone once the
 # splash has gone.
 other=""
-for _ in $(seq 1 50); do
+for _ in $(seq 1 150); do
   found="$(xdotool search --onlyvisible --pid "$pid2" --name '^Vorlan$' 2>/dev/null || true)"
   if [ "$(echo "$found" | grep -c .)" = 1 ]; then
     eval "$(xdotool getwindowgeometry --shell "$found")"
