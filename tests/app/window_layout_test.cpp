@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -50,6 +51,29 @@ TEST_F(WindowLayoutTest, TreePanelFollowsTheEditingRule) {
   EXPECT_EQ(window->TreePanel->DisplayState(), dsNormal);
   EXPECT_EQ(window->TopicSheet->TopicInfoPnl->DisplayState(), dsNormal);
   EXPECT_TRUE(window->DCTree->isEnabled());
+}
+
+TEST_F(WindowLayoutTest, WindowCannotShrinkBelowHalfTheScreenWidthOrAThirdOfItsHeight) {
+  const QRect screen = QApplication::primaryScreen()->availableGeometry();
+  window->resize(screen.width() / 4, screen.height() / 5);
+  QApplication::processEvents();
+  EXPECT_GE(window->width(), screen.width() / 2);
+  EXPECT_GE(window->height(), screen.height() / 3);
+  EXPECT_LE(window->maximumHeight(), screen.height());
+}
+
+TEST_F(WindowLayoutTest, WithoutADatabaseTheWindowIsEmptyAndCommandsDoNothing) {
+  EXPECT_EQ(window->windowTitle(), "Vorlan");
+  EXPECT_EQ(window->PageControl1->tabText(0), "Topic");
+  EXPECT_EQ(window->DCTree->model()->rowCount(), 0);
+  EXPECT_EQ(window->TreePanel->DisplayState(), dsNormal);
+  EXPECT_TRUE(window->DCTree->isEnabled());
+  prompter.inputs.push_back(QStringLiteral("Folder"));
+  window->TreeCmds().NewFolderBtnClick();
+  window->Topic().NewTopicBtnClick();
+  EXPECT_EQ(window->DCTree->model()->rowCount(), 0);
+  EXPECT_TRUE(prompter.messages.empty());
+  EXPECT_EQ(prompter.inputs.size(), 1u) << "no name was asked for";
 }
 
 TEST_F(WindowLayoutTest, FolderPathShowsWithTheFolderPictureAndHintsReplaceIt) {
