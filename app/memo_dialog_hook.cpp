@@ -53,7 +53,6 @@ void TopicMemoSourceCreateDialog(QDialog* dialog, bool topicView) {
       destination->setTitle(QStringLiteral("Topic To Print:"));
     }
   }
-  TMemoHistory::SetBaseKey(settingskeys::kEditorHistory);
   HideHelpButton(dialog);
 }
 

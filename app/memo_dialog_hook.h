@@ -12,7 +12,8 @@ namespace vorlan {
 /// dialogs) and the buttons beside it close ranks, centred.
 void TopicMemoSourceCreateDialog(QDialog* dialog, bool topicView);
 
-/// Points the history boxes at the registry ("Editor\History\EditHistory\<box>").
+/// Points the history boxes at the registry ("Editor\History\EditHistory\<box>"); done once,
+/// before any dialog exists, because a history box reads its list when it is made.
 void InstallMemoDialogHistory();
 
 }  // namespace vorlan

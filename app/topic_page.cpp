@@ -195,10 +195,14 @@ bool TTopicPage::SecondViewCollapsed() const {
 
 void TTopicPage::SetSecondViewHeight(int height) {
   secondViewOpen_ = height > 0;
-  const int total = TopicSplitter->height();
-  const int upper = SplitterPnl1->minimumHeight() + std::max(height, 0);
-  TopicSplitter->setSizes({upper, std::max(total - upper - TopicSplitter->handleWidth(), 1)});
+  SizeTopicSplitter(height);
   UpdateSecondView();
+}
+
+void TTopicPage::SizeTopicSplitter(int secondViewHeight) {
+  const int upper = SplitterPnl1->minimumHeight() + std::max(secondViewHeight, 0);
+  const int lower = TopicSplitter->height() - upper - TopicSplitter->handleWidth();
+  TopicSplitter->setSizes({upper, std::max(lower, 1)});
 }
 
 void TTopicPage::LayoutInfoPanel() {
@@ -246,11 +250,7 @@ bool TTopicPage::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (event->type() == QEvent::Resize) {
-    if (watched == TopicSplitter && !secondViewOpen_) {
-      const int total = TopicSplitter->height();
-      const int upper = SplitterPnl1->minimumHeight();
-      TopicSplitter->setSizes({upper, std::max(total - upper - TopicSplitter->handleWidth(), 1)});
-    }
+    if (watched == TopicSplitter && !secondViewOpen_) SizeTopicSplitter(0);
     if (watched == TopicSplitter || watched == SplitterPnl1 || watched == DCMemo1) {
       UpdateSecondView();
       return false;

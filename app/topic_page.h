@@ -85,6 +85,8 @@ class TTopicPage : public QWidget {
  private:
   void UpdateSecondView();
   void UpdateEnabled();
+  /// The information panel and a second view `secondViewHeight` high above the splitter.
+  void SizeTopicSplitter(int secondViewHeight);
   bool editingEnabled_ = true;
   bool secondViewOpen_ = false;  // kept collapsed through resizes until it is opened
 };

@@ -141,6 +141,8 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   /// Both topic views get the stored topic editor configuration, or the built-in one.
   void ApplyTopicEditorConfig();
   void BuildStatusBar();
+  /// The folder hint over status panel 3, inset by 3 pixels.
+  void PlaceFolderHint();
   void Font1Click();
   void WireCommands();
   void WireTree();
@@ -152,6 +154,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   void FocusChanged(QWidget* old, QWidget* now);
   void Edit1Click();
   void Search1Click();
+  void ApplySearchMenuState(const TEditMenuState& state);
   void PopupMenu2Popup();
   /// Menu loop ended: the editing commands are enabled again so their keys always reach the
   /// focused control.

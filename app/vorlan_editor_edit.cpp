@@ -50,7 +50,7 @@ void TVorlan_Editor::WireEditCommands() {
 
 bool TVorlan_Editor::eventFilter(QObject* watched, QEvent* event) {
   if (watched == StatusPanels[3] && event->type() == QEvent::Resize) {
-    FolderHintPnl->setGeometry(StatusPanels[3]->rect().adjusted(3, 3, -3, -3));
+    PlaceFolderHint();
     return false;
   }
   if (watched == DCTree && workflow_ != nullptr && workflow_->LoadingTopic &&
@@ -83,9 +83,11 @@ void TVorlan_Editor::FocusChanged(QWidget* /*old*/, QWidget* now) {
   }
   auto* memo = qobject_cast<TDCMemo*>(now);
   const bool topicView = memo == page->TopicMemo || memo == page->DCMemo1;
+  // Focus that leaves for another window (a dialog) keeps the state as it was.
+  const bool inWindow = now != nullptr && isAncestorOf(now);
   if (topicView) {
     editCommands_.SetActiveMemo(memo);
-  } else if (now != nullptr && isAncestorOf(now)) {
+  } else if (inWindow) {
     editCommands_.SetActiveMemo(nullptr);
   }
   const bool memoFocused = editCommands_.ActiveMemo() != nullptr && topicView;
@@ -96,7 +98,7 @@ void TVorlan_Editor::FocusChanged(QWidget* /*old*/, QWidget* now) {
   } else if (now == DCTree) {
     Menus.FindBtn->setEnabled(true);
     Menus.FindBtn->setToolTip(QStringLiteral("Find Topic"));
-  } else if (now != nullptr && isAncestorOf(now)) {
+  } else if (inWindow) {
     Menus.FindBtn->setEnabled(false);
     Menus.FindBtn->setToolTip(QStringLiteral("Find"));
   }
@@ -132,15 +134,17 @@ void TVorlan_Editor::Edit1Click() {
 }
 
 void TVorlan_Editor::Search1Click() {
-  if (!formShown_) return;
-  const TEditMenuState s = editCommands_.MenuState();
+  if (formShown_) ApplySearchMenuState(editCommands_.MenuState());
+}
+
+void TVorlan_Editor::ApplySearchMenuState(const TEditMenuState& s) {
   for (QAction* a : {Menus.Find1, Menus.FindNext1, Menus.Replace1}) a->setEnabled(s.find);
   Menus.ClearBookmarks1->setEnabled(s.clearBookmarks);
 }
 
 void TVorlan_Editor::PopupMenu2Popup() {
-  Search1Click();
   const TEditMenuState s = editCommands_.MenuState();
+  ApplySearchMenuState(s);
   TMainMenus& m = Menus;
   TDCMemo* memo = editCommands_.ActiveMemo();
   const bool modified = memo != nullptr && memo->MemoSource()->Modified();

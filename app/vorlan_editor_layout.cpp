@@ -113,13 +113,17 @@ void TVorlan_Editor::AppOnHint(const QString& hint) {
     // The label under the hint keeps the text for anyone who reads the panel.
     StatusPanels[3]->setText(text);
     FolderHintText->setText(text);
-    FolderHintPnl->setGeometry(StatusPanels[3]->rect().adjusted(3, 3, -3, -3));
+    PlaceFolderHint();
     FolderHintPnl->show();
     FolderHintPnl->raise();
     return;
   }
   FolderHintPnl->hide();
   StatusPanels[3]->setText(text);
+}
+
+void TVorlan_Editor::PlaceFolderHint() {
+  FolderHintPnl->setGeometry(StatusPanels[3]->rect().adjusted(3, 3, -3, -3));
 }
 
 bool TVorlan_Editor::event(QEvent* event) {
