@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdio>
 
 #include "kb/kb_errors.h"
 #include "kb/tree_file.h"
 #include "platform/dbf/code_page.h"
 #include "platform/dbf/tz_dbf.h"
+#include "platform/files/safe_file.h"
 
 namespace vorlan {
 
@@ -82,6 +82,7 @@ bool IsLegacyTable(const QString& dbfPath) {
   if (!QFileInfo::exists(dbfPath)) return false;
   TTzDbf table;
   table.SetFileName(dbfPath);
+  table.SetAutoFixRecCount(true);  // a table cut short by a crash is repaired when opened
   table.Open();
   const bool legacy = table.LanguageDriver() != kUtf8LanguageDriver;
   table.Close();
@@ -138,10 +139,11 @@ void ConvertLegacyTreeFile(const QString& vnkPath) {
   }
   const QByteArray utf8 = DecodeCodePage(in.readAll(), kLegacyTreeCodePage).toUtf8();
   in.close();
-  QSaveFile out(vnkPath);
-  if (!out.open(QIODevice::WriteOnly) || out.write(utf8) != utf8.size() || !out.commit()) {
-    throw EInOutError(
-        QStringLiteral("Unable to write tree file %1: %2").arg(vnkPath, out.errorString()));
+  WriteOptions options;
+  options.durable = false;  // a working file
+  QString error;
+  if (!WriteFileSafely(vnkPath, utf8, &error, PosixFileOps(), options)) {
+    throw EInOutError(QStringLiteral("Unable to write tree file %1: %2").arg(vnkPath, error));
   }
 }
 

@@ -1,11 +1,11 @@
 #include "kb/tree_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <vector>
 
 #include "kb/tree_file_format.h"
 #include "kb/tree_order.h"
+#include "platform/files/safe_file.h"
 
 namespace vorlan {
 
@@ -147,17 +147,18 @@ QString ChangeFileExt(const QString& path, const QString& extension) {
   return path + extension;
 }
 
-TreeFileResult SaveTreeFile(const Tree& tree, const QString& workingBasePath) {
+TreeFileResult SaveTreeFile(const Tree& tree, const QString& workingBasePath, FileOps& ops) {
   TreeFileResult result;
   if (workingBasePath.isEmpty()) return result;
   const QString fileName =
       ChangeFileExt(workingBasePath, QString::fromLatin1(tree_file::kExtension));
-  QSaveFile file(fileName);
-  const QByteArray text = TreeFileText(tree);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+  // A working file: replaced whole or not at all, but not flushed (the combined file is).
+  WriteOptions options;
+  options.durable = false;
+  QString error;
+  if (!WriteFileSafely(fileName, TreeFileText(tree), &error, ops, options)) {
     result.status = TreeFileResult::Status::kWriteError;
-    result.message =
-        QStringLiteral("Unable to write tree file %1: %2").arg(fileName, file.errorString());
+    result.message = QStringLiteral("Unable to write tree file %1: %2").arg(fileName, error);
   }
   return result;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "kb/tree_model.h"
+#include "platform/files/safe_file.h"
 
 namespace vorlan {
 
@@ -41,7 +42,8 @@ QByteArray TreeFileText(const Tree& tree);
 
 /// Writes the tree file `workingBasePath` with its extension changed to ".vnk", through a
 /// temporary file renamed over the old one. Does nothing for an empty path.
-TreeFileResult SaveTreeFile(const Tree& tree, const QString& workingBasePath);
+TreeFileResult SaveTreeFile(const Tree& tree, const QString& workingBasePath,
+                            FileOps& ops = PosixFileOps());
 
 /// `path` with its extension (from the last "." of the file name) replaced by `extension`, or
 /// `extension` appended when the file name has none.

@@ -4,7 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+
+#include "platform/files/safe_file.h"
 
 namespace vorlan {
 
@@ -76,11 +77,11 @@ void TCodeTemplates::LoadFromFile(const QString& path) {
 }
 
 void TCodeTemplates::SaveToFile(const QString& path) const {
-  QSaveFile f(path);
-  const QByteArray data = ToJson();
-  if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
-    throw ETemplateError(
-        QStringLiteral("Can't write code templates to file \"%1\".").arg(path).toStdString());
+  QString error;
+  if (!WriteFileSafely(path, ToJson(), &error)) {
+    throw ETemplateError(QStringLiteral("Can't write code templates to file \"%1\": %2")
+                             .arg(path, error)
+                             .toStdString());
   }
 }
 

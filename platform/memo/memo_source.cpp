@@ -4,10 +4,10 @@
 
 #include <QDialog>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 
+#include "platform/files/safe_file.h"
 #include "platform/memo/dc_memo.h"
 #include "platform/memo/text_codec.h"
 
@@ -149,9 +149,9 @@ bool TMemoSource::SaveToFile(const QString& path, QString* error) {
   const QString text = Text();
   bool utf8 = utf8_;
   QByteArray bytes = EncodeText(text, &utf8, bom_);
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-    if (error) *error = QStringLiteral("Cannot write file \"%1\": %2").arg(path, f.errorString());
+  QString reason;
+  if (!WriteFileSafely(path, bytes, &reason)) {
+    if (error) *error = QStringLiteral("Cannot write file \"%1\": %2").arg(path, reason);
     return false;
   }
   utf8_ = utf8;

@@ -4,7 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+
+#include "platform/files/safe_file.h"
 
 namespace vorlan {
 
@@ -310,11 +311,11 @@ void TSyntaxScheme::LoadFromFile(const QString& path) {
 }
 
 void TSyntaxScheme::SaveToFile(const QString& path) const {
-  QSaveFile f(path);
-  const QByteArray data = SchemeToJson(*this);
-  if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
-    throw ESchemeError(
-        QStringLiteral("Can't write syntax scheme to file \"%1\".").arg(path).toStdString());
+  QString error;
+  if (!WriteFileSafely(path, SchemeToJson(*this), &error)) {
+    throw ESchemeError(QStringLiteral("Can't write syntax scheme to file \"%1\": %2")
+                           .arg(path, error)
+                           .toStdString());
   }
 }
 

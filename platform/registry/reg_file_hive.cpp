@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdio>
 #include <map>
 #include <mutex>
 
+#include "platform/files/safe_file.h"
 #include "platform/registry/reg_file.h"
 #include "platform/registry/registry_error.h"
 #include "platform/registry/tree_hive.h"
@@ -164,11 +164,11 @@ class RegFileHive::Session {
         Warn(QStringLiteral("%1: the unreadable file was kept as %2").arg(path_, keep));
       }
     }
-    QSaveFile out(path_);
-    const QByteArray bytes = FormatRegFile(file_.root);
-    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(kOwnerOnly) ||
-        out.write(bytes) != bytes.size() || !out.commit()) {
-      Warn(QStringLiteral("%1: cannot write: %2").arg(path_, out.errorString()));
+    WriteOptions options;
+    options.ownerOnly = true;
+    QString error;
+    if (!WriteFileSafely(path_, FormatRegFile(file_.root), &error, PosixFileOps(), options)) {
+      Warn(QStringLiteral("%1: not written: %2").arg(path_, error));
       file_.loaded = false;
       return false;
     }

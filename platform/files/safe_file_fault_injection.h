@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "kb/safe_file.h"
+#include "platform/files/safe_file.h"
 
 namespace vorlan {
 
@@ -17,7 +17,7 @@ class FaultInjectingFileOps final : public FileOps {
   /// A failing write first writes half of its bytes, as a full disk does.
   explicit FaultInjectingFileOps(int failAt = -1, FileOps& real = PosixFileOps());
 
-  bool CreateTemp(const QString& target, Handle& handle, QString& tempPath,
+  bool CreateTemp(const QString& target, bool ownerOnly, Handle& handle, QString& tempPath,
                   QString& error) override;
   bool Write(Handle handle, const uint8_t* data, size_t size, QString& error) override;
   bool Sync(Handle handle, QString& error) override;

@@ -6,6 +6,10 @@
 //
 // Every file operation goes through a FileOps, so that tests can make any one of them fail
 // (see safe_file_fault_injection.h) and check that the previous file survived.
+//
+// A temporary file carries a lock of the process writing it for as long as that process lives.
+// Temporaries of a target whose writer is gone (a killed save) are removed when the next writer
+// of that target starts.
 
 #include <QString>
 #include <cstddef>
@@ -23,8 +27,10 @@ class FileOps {
   virtual ~FileOps() = default;
 
   /// Creates and opens for writing a new, empty file with a unique name in the folder of
-  /// `target`, with the target's permissions when it exists. Refuses a read-only target.
-  virtual bool CreateTemp(const QString& target, Handle& handle, QString& tempPath,
+  /// `target`, locked for this process, with the target's permissions when it exists (mode
+  /// 0600 when `ownerOnly`). Refuses a read-only target. Removes the temporaries of `target`
+  /// left by writers that are gone.
+  virtual bool CreateTemp(const QString& target, bool ownerOnly, Handle& handle, QString& tempPath,
                           QString& error) = 0;
   /// Writes all `size` bytes.
   virtual bool Write(Handle handle, const uint8_t* data, size_t size, QString& error) = 0;
@@ -42,13 +48,23 @@ class FileOps {
 /// The real file system (POSIX).
 FileOps& PosixFileOps();
 
+/// How a SafeFileWriter writes.
+struct WriteOptions {
+  /// Flush the file and its folder to the disk. Off for scratch files that need not survive a
+  /// power loss (the working copies of an open database).
+  bool durable = true;
+  /// Readable and writable by the user alone (0600), whatever the target's mode was.
+  bool ownerOnly = false;
+};
+
 /// Writes one file crash-safely. Use: Open, Append any number of times, Commit. Destroying the
 /// writer without a successful Commit removes the temporary file and leaves the target as it
 /// was. `ops` must outlive the writer.
 class SafeFileWriter {
  public:
   /// A `target` that is a symbolic link stands for the file it names.
-  explicit SafeFileWriter(const QString& target, FileOps& ops = PosixFileOps());
+  explicit SafeFileWriter(const QString& target, FileOps& ops = PosixFileOps(),
+                          WriteOptions options = {});
   ~SafeFileWriter();
   SafeFileWriter(const SafeFileWriter&) = delete;
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
@@ -68,6 +84,7 @@ class SafeFileWriter {
 
   QString target_;
   FileOps& ops_;
+  WriteOptions options_;
   FileOps::Handle handle_ = -1;
   QString tempPath_;
   QString error_;
@@ -77,6 +94,13 @@ class SafeFileWriter {
 /// Replaces `target` by `bytes` through a SafeFileWriter. On failure `error` (when given) says
 /// why and the target is unchanged (or, when only the final folder flush failed, complete).
 bool WriteFileSafely(const QString& target, std::span<const uint8_t> bytes,
-                     QString* error = nullptr, FileOps& ops = PosixFileOps());
+                     QString* error = nullptr, FileOps& ops = PosixFileOps(),
+                     WriteOptions options = {});
+bool WriteFileSafely(const QString& target, const QByteArray& bytes, QString* error = nullptr,
+                     FileOps& ops = PosixFileOps(), WriteOptions options = {});
+
+/// Removes the temporary files of `target` whose writers are gone (killed during a save);
+/// returns how many were removed. Temporaries of live writers are left alone.
+int RemoveAbandonedTemporaries(const QString& target);
 
 }  // namespace vorlan

@@ -1,4 +1,4 @@
-#include "kb/safe_file.h"
+#include "platform/files/safe_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "kb/safe_file_fault_injection.h"
+#include "platform/files/safe_file_fault_injection.h"
 #include "tests/kb/combined_file_test_support.h"
 
 namespace vorlan {
@@ -91,7 +91,7 @@ TEST_F(SafeFileTest, FailureAtAnyOperationNeverLeavesAHalfWrittenTarget) {
     FaultInjectingFileOps ops(failAt);
     QString error;
     EXPECT_FALSE(WriteFileSafely(target, Span(newBytes), &error, ops));
-    EXPECT_TRUE(error.startsWith("injected failure")) << error.toStdString();
+    EXPECT_TRUE(error.contains("injected failure")) << error.toStdString();
     EXPECT_EQ(ReadBytes(target), failAt <= renameAt ? oldBytes : newBytes);
     EXPECT_EQ(FolderEntries(), (QStringList{"probe", "target.bin"}));
   }

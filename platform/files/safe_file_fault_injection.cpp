@@ -1,4 +1,4 @@
-#include "kb/safe_file_fault_injection.h"
+#include "platform/files/safe_file_fault_injection.h"
 
 namespace vorlan {
 
@@ -12,10 +12,10 @@ bool FaultInjectingFileOps::Fails(const QString& name, QString& error) {
   return fail;
 }
 
-bool FaultInjectingFileOps::CreateTemp(const QString& target, Handle& handle, QString& tempPath,
-                                       QString& error) {
+bool FaultInjectingFileOps::CreateTemp(const QString& target, bool ownerOnly, Handle& handle,
+                                       QString& tempPath, QString& error) {
   if (Fails(QStringLiteral("create"), error)) return false;
-  return real_.CreateTemp(target, handle, tempPath, error);
+  return real_.CreateTemp(target, ownerOnly, handle, tempPath, error);
 }
 
 bool FaultInjectingFileOps::Write(Handle handle, const uint8_t* data, size_t size, QString& error) {

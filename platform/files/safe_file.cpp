@@ -1,9 +1,11 @@
-#include "kb/safe_file.h"
+#include "platform/files/safe_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -14,13 +16,43 @@ namespace vorlan {
 
 namespace {
 
+QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
 QString SystemError(const QString& what, const QString& path) {
-  return what + " " + path + ": " + QString::fromLocal8Bit(std::strerror(errno));
+  return what + " " + path + ": " + ErrnoText();
+}
+
+// The temporary files of a target are named "." + its name + "." + hexadecimal digits + ".tmp"
+// (at most 200 characters of the name, so that the whole stays within a file system's limit).
+QString TemporaryPrefix(const QString& target) {
+  return QStringLiteral(".") + QFileInfo(target).fileName().left(200) + QStringLiteral(".");
+}
+
+bool IsTemporaryOf(const QString& entry, const QString& prefix) {
+  if (!entry.startsWith(prefix) || !entry.endsWith(QLatin1String(".tmp"))) return false;
+  const QStringView digits =
+      QStringView(entry).mid(prefix.size(), entry.size() - prefix.size() - 4);
+  if (digits.isEmpty()) return false;
+  for (QChar c : digits) {
+    if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+          (c >= QLatin1Char('A') && c <= QLatin1Char('F')))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// True when `fd` is still the file named `path` (not removed or replaced meanwhile).
+bool StillNamed(int fd, const QByteArray& path) {
+  struct stat opened;
+  struct stat named;
+  return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 class PosixOps final : public FileOps {
  public:
-  bool CreateTemp(const QString& target, Handle& handle, QString& tempPath,
+  bool CreateTemp(const QString& target, bool ownerOnly, Handle& handle, QString& tempPath,
                   QString& error) override {
     const QFileInfo info(target);
     const QByteArray targetName = QFile::encodeName(target);
@@ -39,20 +71,34 @@ class PosixOps final : public FileOps {
       mode = st.st_mode & 07777;
       keepMode = true;
     }
+    if (ownerOnly) {
+      mode = 0600;
+      keepMode = true;
+    }
+    RemoveAbandonedTemporaries(target);
+    const QString prefix = info.absolutePath() + QStringLiteral("/") + TemporaryPrefix(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-      // At most 200 bytes of the target's name, so that the temporary name stays within the
-      // file system's limit.
       const QString candidate =
-          info.absolutePath() + "/." + info.fileName().left(200) + "." +
-          QString::number(QRandomGenerator::global()->generate(), 16).toUpper() + ".tmp";
-      const int fd = ::open(QFile::encodeName(candidate).constData(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+          prefix + QString::number(QRandomGenerator::global()->generate(), 16).toUpper() + ".tmp";
+      const QByteArray name = QFile::encodeName(candidate);
+      const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
       if (fd < 0) {
         if (errno == EEXIST) continue;
         error = SystemError(QStringLiteral("cannot create"), candidate);
         return false;
       }
-      if (keepMode) (void)::fchmod(fd, mode);
+      // The lock tells other writers that this temporary is in use. Another writer's clean-up
+      // may have taken the fresh file for abandoned before the lock was set: then try again.
+      if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !StillNamed(fd, name)) {
+        ::close(fd);
+        continue;
+      }
+      if (keepMode && ::fchmod(fd, mode) != 0) {
+        error = SystemError(QStringLiteral("cannot set the permissions of"), candidate);
+        ::close(fd);
+        ::unlink(name.constData());
+        return false;
+      }
       handle = fd;
       tempPath = candidate;
       return true;
@@ -66,7 +112,7 @@ class PosixOps final : public FileOps {
       const ssize_t written = ::write(handle, data, size);
       if (written < 0) {
         if (errno == EINTR) continue;
-        error = SystemError(QStringLiteral("cannot write"), QStringLiteral("temporary file"));
+        error = ErrnoText();
         return false;
       }
       data += written;
@@ -77,13 +123,13 @@ class PosixOps final : public FileOps {
 
   bool Sync(Handle handle, QString& error) override {
     if (::fsync(handle) == 0) return true;
-    error = SystemError(QStringLiteral("cannot flush"), QStringLiteral("temporary file"));
+    error = ErrnoText();
     return false;
   }
 
   bool Close(Handle handle, QString& error) override {
     if (::close(handle) == 0) return true;
-    error = SystemError(QStringLiteral("cannot close"), QStringLiteral("temporary file"));
+    error = ErrnoText();
     return false;
   }
 
@@ -115,6 +161,30 @@ class PosixOps final : public FileOps {
 
 }  // namespace
 
+int RemoveAbandonedTemporaries(const QString& target) {
+  const QFileInfo info(target);
+  const QString prefix = TemporaryPrefix(target);
+  const QStringList entries =
+      QDir(info.absolutePath())
+          .entryList({prefix + QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+  int removed = 0;
+  for (const QString& entry : entries) {
+    if (!IsTemporaryOf(entry, prefix)) continue;
+    const QByteArray path = QFile::encodeName(info.absolutePath() + QStringLiteral("/") + entry);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    // Only the user's own regular files whose writer no longer holds them.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, path) &&
+        ::unlink(path.constData()) == 0) {
+      ++removed;
+    }
+    ::close(fd);
+  }
+  return removed;
+}
+
 FileOps& PosixFileOps() {
   static PosixOps ops;
   return ops;
@@ -132,8 +202,8 @@ QString ResolvedTarget(const QString& target) {
 
 }  // namespace
 
-SafeFileWriter::SafeFileWriter(const QString& target, FileOps& ops)
-    : target_(ResolvedTarget(target)), ops_(ops) {}
+SafeFileWriter::SafeFileWriter(const QString& target, FileOps& ops, WriteOptions options)
+    : target_(ResolvedTarget(target)), ops_(ops), options_(options) {}
 
 SafeFileWriter::~SafeFileWriter() {
   if (!committed_) Discard();
@@ -142,7 +212,7 @@ SafeFileWriter::~SafeFileWriter() {
 bool SafeFileWriter::Open() {
   Discard();
   committed_ = false;
-  return ops_.CreateTemp(target_, handle_, tempPath_, error_);
+  return ops_.CreateTemp(target_, options_.ownerOnly, handle_, tempPath_, error_);
 }
 
 bool SafeFileWriter::Append(std::span<const uint8_t> bytes) {
@@ -151,7 +221,9 @@ bool SafeFileWriter::Append(std::span<const uint8_t> bytes) {
     return false;
   }
   if (bytes.empty()) return true;
-  if (ops_.Write(handle_, bytes.data(), bytes.size(), error_)) return true;
+  QString reason;
+  if (ops_.Write(handle_, bytes.data(), bytes.size(), reason)) return true;
+  error_ = QStringLiteral("cannot write %1: %2").arg(target_, reason);
   Discard();
   return false;
 }
@@ -161,13 +233,16 @@ bool SafeFileWriter::Commit() {
     if (error_.isEmpty()) error_ = QStringLiteral("%1 is not open for writing").arg(target_);
     return false;
   }
-  if (!ops_.Sync(handle_, error_)) {
+  QString reason;
+  if (options_.durable && !ops_.Sync(handle_, reason)) {
+    error_ = QStringLiteral("cannot write %1 to the disk: %2").arg(target_, reason);
     Discard();
     return false;
   }
   const FileOps::Handle handle = handle_;
   handle_ = -1;
-  if (!ops_.Close(handle, error_)) {
+  if (!ops_.Close(handle, reason)) {
+    error_ = QStringLiteral("cannot write %1: %2").arg(target_, reason);
     Discard();
     return false;
   }
@@ -177,7 +252,7 @@ bool SafeFileWriter::Commit() {
   }
   tempPath_.clear();
   committed_ = true;
-  return ops_.SyncFolderOf(target_, error_);
+  return !options_.durable || ops_.SyncFolderOf(target_, error_);
 }
 
 void SafeFileWriter::Discard() {
@@ -193,11 +268,20 @@ void SafeFileWriter::Discard() {
 }
 
 bool WriteFileSafely(const QString& target, std::span<const uint8_t> bytes, QString* error,
-                     FileOps& ops) {
-  SafeFileWriter writer(target, ops);
+                     FileOps& ops, WriteOptions options) {
+  SafeFileWriter writer(target, ops, options);
   const bool ok = writer.Open() && writer.Append(bytes) && writer.Commit();
   if (!ok && error) *error = writer.error();
   return ok;
+}
+
+bool WriteFileSafely(const QString& target, const QByteArray& bytes, QString* error, FileOps& ops,
+                     WriteOptions options) {
+  return WriteFileSafely(
+      target,
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                               static_cast<size_t>(bytes.size())),
+      error, ops, options);
 }
 
 }  // namespace vorlan
