@@ -24,6 +24,8 @@ class DbtMemoFile {
   void Open(const QString& path);
   void Close() { file_.Close(); }
   bool IsOpen() const { return file_.IsOpen(); }
+  /// True while the open file is still the one named by its path.
+  bool StillAtPath() const { return file_.StillAtPath(); }
   const QString& DisplayName() const { return file_.DisplayName(); }
   void SetReadAhead(size_t bytes) { reader_.SetWindow(bytes); }
 

@@ -105,6 +105,15 @@ void PosixFile::Sync() {
   }
 }
 
+void PosixFile::Truncate(int64_t size) {
+  if (!writable_) Fail(name_, QStringLiteral("the file is read-only"));
+  if (::ftruncate(fd_, size) != 0) {
+    Fail(name_, QStringLiteral("cannot cut the file to %1 bytes (%2)")
+                    .arg(size)
+                    .arg(SystemErrorText(errno)));
+  }
+}
+
 bool PosixFile::StillAtPath() const {
   struct stat opened {};
   struct stat named {};

@@ -38,6 +38,8 @@ class PosixFile {
   /// Writes every byte or throws.
   void WriteAt(int64_t offset, const char* data, size_t size);
   void Sync();
+  /// Cuts the file to `size` bytes or throws.
+  void Truncate(int64_t size);
   /// True when `Path()` still names the file this object has open.
   bool StillAtPath() const;
   void Close();

@@ -188,6 +188,7 @@ void TTzDbf::Impl::ReadHeader() {
     }
   }
   header = dbf::ParseDbfHeader(bytes, size, Name());
+  headerBytes = bytes;
   codePage = CodePageForLanguageDriver(header.languageDriver);
 }
 

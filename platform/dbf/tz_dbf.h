@@ -137,10 +137,18 @@ class TTzDbf {
   void AppendBlank();  // appends a blank record and makes it current
   void ReplaceRec();   // writes the buffer over the current record (a memo reuses its blocks
                        // when the new text fits in them)
-  void CommitDbf();    // writes the header's record count and date; every write has already
-                       // reached the operating system (no fsync: Pack and the caller's save do)
-  void DeleteRec();    // sets the dBase deletion mark of the current record
-  void RecallRec();    // clears it
+  /// Mends what a crash during an append leaves: a header record count that disagrees with the
+  /// file size becomes the number of whole records in the file, and the bytes of a record cut
+  /// short at the end are dropped. True when something was mended. Needs a writable table.
+  bool RepairRecordCount();
+  /// Empty while the table and memo files it opened are still at their paths and the table file
+  /// holds every record counted; otherwise what happened to them (another program removed,
+  /// replaced or cut them), for the caller to refuse to use what is left.
+  QString CheckFilesIntact() const;
+  void CommitDbf();  // writes the header's record count and date; every write has already
+                     // reached the operating system (no fsync: Pack and the caller's save do)
+  void DeleteRec();  // sets the dBase deletion mark of the current record
+  void RecallRec();  // clears it
   /// Removes every record with the deletion mark and rewrites the memo file without dead space.
   /// Needs exclusive use. Positions on record 1.
   void Pack();

@@ -29,6 +29,7 @@ struct TTzDbf::Impl {
   dbf::ReadAheadReader reader;
   dbf::DbtMemoFile memo;
   dbf::DbfHeader header;
+  QByteArray headerBytes;  // the header as read at open (date and count change later)
   CodePage codePage = 437;
   int recordCount = 0;
   bool holdsFileLock = false;

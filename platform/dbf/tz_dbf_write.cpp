@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dbf/byte_order.h"
 #include "platform/dbf/byte_range_lock.h"
 #include "platform/dbf/dbf_error.h"
 #include "platform/dbf/dbf_format.h"
@@ -109,6 +110,77 @@ void TTzDbf::ReplaceRec() {
   d.InvalidateReaders();
   d.KeepLoaded();
   for (auto& pending : d.pendingMemo) pending.reset();
+}
+
+bool TTzDbf::RepairRecordCount() {
+  Impl& d = *d_;
+  d.RequireActive();
+  char bytes[4];
+  if (d.table.ReadAt(dbf::kRecordCountOffset, bytes, sizeof bytes) != sizeof bytes) {
+    Fail(d.Name(), QStringLiteral("truncated header (record count at offset 4)"));
+  }
+  const int64_t stored = dbf::GetU32(bytes);
+  const int64_t size = d.table.Size();
+  const int64_t whole = dbf::RecordsInFile(size, d.header.headerLength, d.header.recordLength);
+  const int64_t end = d.header.headerLength + whole * d.header.recordLength;
+  // After the last whole record: nothing, or the end-of-file mark alone.
+  bool tailClean = size <= end;
+  if (size == end + 1) {
+    char mark = 0;
+    tailClean = d.table.ReadAt(end, &mark, 1) == 1 && static_cast<uint8_t>(mark) == dbf::kEndOfFile;
+  }
+  if (stored == whole && tailClean) return false;
+  if (!d.table.Writable()) return false;
+  if (whole > 0x7FFFFFFF) Fail(d.Name(), QStringLiteral("too many records (%1)").arg(whole));
+  if (!tailClean) {
+    d.table.Truncate(end);
+    const char mark = static_cast<char>(dbf::kEndOfFile);
+    d.table.WriteAt(end, &mark, 1);
+  }
+  d.WriteDateAndCount(static_cast<int>(whole));
+  d.recordCount = static_cast<int>(whole);
+  d.InvalidateReaders();
+  if (d.recNo > d.recordCount) {
+    if (d.recordCount > 0) {
+      d.Load(1);
+      d.recNo = 1;
+      d.eof = d.bof = false;
+    } else {
+      d.recNo = 0;
+      d.eof = d.bof = true;
+    }
+  }
+  return true;
+}
+
+QString TTzDbf::CheckFilesIntact() const {
+  const Impl& d = *d_;
+  if (!d.Active()) return QString();
+  if (!d.table.StillAtPath()) {
+    return QStringLiteral("%1 was removed or replaced by another program").arg(d.table.Path());
+  }
+  if (d.memo.IsOpen() && !d.memo.StillAtPath()) {
+    return QStringLiteral("%1 was removed or replaced by another program")
+        .arg(dbf::MemoPathFor(d.table.Path()));
+  }
+  // The header as it was read, but for the date and record count that writes change.
+  QByteArray onDisk(d.headerBytes.size(), '\0');
+  const size_t got = d.table.ReadAt(0, onDisk.data(), static_cast<size_t>(onDisk.size()));
+  if (got != static_cast<size_t>(onDisk.size()) || onDisk[0] != d.headerBytes[0] ||
+      onDisk.mid(dbf::kDateOffset + 7) != d.headerBytes.mid(dbf::kDateOffset + 7)) {
+    return QStringLiteral("the header of %1 was overwritten or cut by another program")
+        .arg(d.table.Path());
+  }
+  const int64_t needed = d.header.headerLength + int64_t{d.recordCount} * d.header.recordLength;
+  const int64_t size = d.table.Size();
+  if (size < needed) {
+    return QStringLiteral("%1 was cut to %2 bytes by another program; its %3 records need %4")
+        .arg(d.table.Path())
+        .arg(size)
+        .arg(d.recordCount)
+        .arg(needed);
+  }
+  return QString();
 }
 
 void TTzDbf::CommitDbf() {
