@@ -73,6 +73,9 @@ void Tdlg_Encrypt::BuildChangePanel() {
   ValidateEdit1 = MakePasswordEdit(ChangePWrdPnl, QStringLiteral("ValidateEdit1"), 30);
   MakeLabel(ChangePWrdPnl, QStringLiteral("Label2"), QStringLiteral("Validate Password"), 60);
   ValidateEdit2 = MakePasswordEdit(ChangePWrdPnl, QStringLiteral("ValidateEdit2"), 80);
+  ValidateHintL = MakeLabel(ChangePWrdPnl, QStringLiteral("ValidateHintL"), QString(), 110);
+  ValidateHintL->setGeometry(kLeft, 108, kPanelWidth - 2 * kButtonWidth - 20 - kLeft - 6, 36);
+  ValidateHintL->setWordWrap(true);
   ValidateOkBtn = MakeButton(ChangePWrdPnl, QStringLiteral("ValidateOkBtn"),
                              QStringLiteral("&Okay"), kPanelWidth - 2 * kButtonWidth - 20, 115);
   ValidateCancelBtn =
@@ -165,6 +168,7 @@ void Tdlg_Encrypt::ValidateEdit1Change() {
 
 void Tdlg_Encrypt::ValidateEdit2Change() {
   ValidateOkBtn->setEnabled(ChangePasswordOkEnabled(ValidateEdit1->text(), ValidateEdit2->text()));
+  ValidateHintL->setText(ChangePasswordHint(ValidateEdit1->text(), ValidateEdit2->text()));
 }
 
 void Tdlg_Encrypt::ValidateOkBtnClick() {

@@ -43,6 +43,7 @@ class Tdlg_Encrypt : public QDialog {
   QWidget* ChangePWrdPnl = nullptr;
   QLineEdit* ValidateEdit1 = nullptr;
   QLineEdit* ValidateEdit2 = nullptr;
+  QLabel* ValidateHintL = nullptr;  // why equal entries cannot be used
   QPushButton* ValidateOkBtn = nullptr;
   QPushButton* ValidateCancelBtn = nullptr;
 

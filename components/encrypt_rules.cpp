@@ -6,7 +6,13 @@
 namespace vorlan {
 
 bool ChangePasswordOkEnabled(const QString& password, const QString& validation) {
-  return password.size() >= kMinPasswordLength && password == validation;
+  return password == validation && UnusablePasswordReason(password).isEmpty();
+}
+
+QString ChangePasswordHint(const QString& password, const QString& validation) {
+  if (password != validation || password.size() < kMinPasswordLength) return QString();
+  if (PasswordKey(password) != 0) return QString();
+  return QStringLiteral("This password cannot be used: choose another.");
 }
 
 bool PasswordOkEnabled(const QString& password) { return !password.isEmpty(); }

@@ -5,14 +5,17 @@
 #include <QString>
 #include <cstdint>
 
+#include "crypto/password_key.h"
+
 namespace vorlan {
 
-inline constexpr int kMinPasswordLength = 5;
-inline constexpr int kMaxPasswordLength = 255;
-
-/// Set-password panel: Okay is enabled when the first entry has at least 5 characters and both
-/// entries are equal (case-sensitive).
+/// Set-password panel: Okay is enabled when the first entry has at least 5 characters, both
+/// entries are equal (case-sensitive) and the password gives a key (UnusablePasswordReason).
 bool ChangePasswordOkEnabled(const QString& password, const QString& validation);
+
+/// Set-password panel: what the hint under the entries says -- why two equal entries cannot be
+/// used as a password (their key would be 0), or nothing.
+QString ChangePasswordHint(const QString& password, const QString& validation);
 
 /// Password panels: Okay is enabled when something is entered.
 bool PasswordOkEnabled(const QString& password);

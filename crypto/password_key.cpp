@@ -27,6 +27,21 @@ std::optional<char> Windows1252Byte(char16_t ch) {
 
 }  // namespace
 
+QString UnusablePasswordReason(const QString& password) {
+  if (password.size() < kMinPasswordLength) {
+    return QStringLiteral("A password has at least %1 characters.").arg(kMinPasswordLength);
+  }
+  if (password.size() > kMaxPasswordLength) {
+    return QStringLiteral("A password has at most %1 characters.").arg(kMaxPasswordLength);
+  }
+  if (PasswordKey(password) == 0) {
+    return QStringLiteral(
+        "This password cannot encrypt: it gives the key 0, which means no "
+        "password. Please choose another one.");
+  }
+  return QString();
+}
+
 std::optional<QByteArray> EncodeWindows1252(const QString& text) {
   QByteArray bytes;
   bytes.reserve(text.size());

@@ -52,15 +52,34 @@ TEST_P(ChangePasswordRuleTest, TypedIntoTheDialog) {
   EXPECT_EQ(dlg.ValidateOkBtn->isEnabled(), c.enabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ChangePasswordRuleTest,
-                         ::testing::Values(ChangeCase{"Empty", "", "", false},
-                                           ChangeCase{"FourSame", "abcd", "abcd", false},
-                                           ChangeCase{"FiveSame", "abcde", "abcde", true},
-                                           ChangeCase{"FiveDifferent", "abcde", "abcdf", false},
-                                           ChangeCase{"CaseDiffers", "Abcde", "abcde", false},
-                                           ChangeCase{"SecondLonger", "abcde", "abcdef", false},
-                                           ChangeCase{"NonAscii", "grüße", "grüße", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChangePasswordRuleTest,
+    ::testing::Values(ChangeCase{"Empty", "", "", false},
+                      ChangeCase{"FourSame", "abcd", "abcd", false},
+                      ChangeCase{"FiveSame", "abcde", "abcde", true},
+                      ChangeCase{"FiveDifferent", "abcde", "abcdf", false},
+                      ChangeCase{"CaseDiffers", "Abcde", "abcde", false},
+                      ChangeCase{"SecondLonger", "abcde", "abcdef", false},
+                      ChangeCase{"NonAscii", "grüße", "grüße", true},
+                      // Keys of 0 would leave the database plain.
+                      ChangeCase{"TwelveZeros", "000000000000", "000000000000", false},
+                      ChangeCase{"TwentyFourSpaces", "                        ",
+                                 "                        ", false},
+                      ChangeCase{"ElevenZeros", "00000000000", "00000000000", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EncryptDialog, APasswordWithoutAKeyIsRefusedWithAReason) {
+  Tdlg_Encrypt dlg;
+  dlg.show();
+  QTest::keyClicks(dlg.ValidateEdit1, "000000000000");  // twelve zeros hash to 0
+  QTest::keyClicks(dlg.ValidateEdit2, "000000000000");
+  EXPECT_FALSE(dlg.ValidateOkBtn->isEnabled());
+  EXPECT_FALSE(dlg.ValidateHintL->text().isEmpty());
+  QTest::keyClick(dlg.ValidateEdit1, Qt::Key_Backspace);  // eleven: a usable password
+  QTest::keyClicks(dlg.ValidateEdit2, "00000000000");
+  EXPECT_TRUE(dlg.ValidateOkBtn->isEnabled());
+  EXPECT_TRUE(dlg.ValidateHintL->text().isEmpty());
+}
 
 TEST(EncryptDialog, EditingTheFirstEntryEmptiesTheSecond) {
   Tdlg_Encrypt dlg;
