@@ -37,15 +37,16 @@ int main(int argc, char* argv[]) {
     // old settings that cannot be read are left where they are
   }
 
+  // This copy's own working folder; what copies that are gone left behind is removed first.
   QString error;
-  const QString workingFolder = vorlan::GetWorkingFolder(&error);
-  if (workingFolder.isEmpty()) {
+  const std::unique_ptr<vorlan::OwnedFolder> owned = vorlan::OwnWorkingFolder(&error);
+  if (!owned) {
     QMessageBox::critical(
         nullptr, QStringLiteral("Vorlan"),
         QStringLiteral("Unable to create temporary folder.\nApplication aborted."));
     return 1;
   }
-  vorlan::CleanWorkingFolder(workingFolder);
+  const QString workingFolder = owned->Path();
 
   // The splash stays up while the main window builds itself and closes shortly after the
   // window's first paint; it deletes itself when it closes.

@@ -53,42 +53,33 @@ bool PackMember(const QString& path, SafeFileWriter& writer, std::optional<Strea
 }
 
 // Reads the next `size` bytes of the member region, deciphering them when `cipher` is set,
-// into the file `path` (replaced) or, when `path` is empty, nowhere.
+// into the file `path` (replaced whole, or left as it was on failure) or, when `path` is empty,
+// nowhere. Members of an enciphered file are plain text and readable by the user alone.
 bool UnpackMember(QFile& combined, uint64_t size, std::optional<StreamCipher>& cipher,
-                  std::vector<uint8_t>& buffer, const QString& path, QString* error) {
-  std::optional<QFile> member;
+                  std::vector<uint8_t>& buffer, const QString& path, FileOps& ops, QString* error) {
+  WriteOptions options;
+  options.durable = false;  // working copies: the combined file is what survives a power loss
+  options.ownerOnly = cipher.has_value();
+  std::optional<SafeFileWriter> member;
   if (!path.isEmpty()) {
-    member.emplace(path);
-    if (!member->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      return Fail(error,
-                  QStringLiteral("cannot create member %1: %2").arg(path, member->errorString()));
-    }
+    member.emplace(path, ops, options);
+    if (!member->Open()) return Fail(error, member->error());
   }
-  auto failAndRemove = [&](const QString& reason) {
-    if (member) member->remove();
-    return Fail(error, reason);
-  };
   while (size > 0) {
     const qint64 want = static_cast<qint64>(std::min<uint64_t>(size, kChunkSize));
     const qint64 got = combined.read(reinterpret_cast<char*>(buffer.data()), want);
     if (got != want) {
-      return failAndRemove(QStringLiteral("cannot read %1 at offset %2: %3")
-                               .arg(combined.fileName())
-                               .arg(combined.pos())
-                               .arg(combined.errorString()));
+      return Fail(error, QStringLiteral("cannot read %1 at offset %2: %3")
+                             .arg(combined.fileName())
+                             .arg(combined.pos())
+                             .arg(combined.errorString()));
     }
     const std::span<uint8_t> bytes(buffer.data(), static_cast<size_t>(got));
     if (cipher) cipher->Process(bytes);
-    if (member && member->write(reinterpret_cast<const char*>(bytes.data()), got) != got) {
-      return failAndRemove(
-          QStringLiteral("cannot write member %1: %2").arg(path, member->errorString()));
-    }
+    if (member && !member->Append(bytes)) return Fail(error, member->error());
     size -= static_cast<uint64_t>(got);
   }
-  if (member && !member->flush()) {
-    return failAndRemove(
-        QStringLiteral("cannot write member %1: %2").arg(path, member->errorString()));
-  }
+  if (member && !member->Commit()) return Fail(error, member->error());
   return true;
 }
 
@@ -145,6 +136,11 @@ bool WriteCombinedFile(uint32_t key, const QString& workingBasePath, const QStri
   return true;
 }
 
+QString MissingMembersText(const QString& fileName, const QStringList& cutMembers) {
+  return QStringLiteral("%1 is damaged: the file ends before its members %2, which were left out.")
+      .arg(fileName, cutMembers.join(QStringLiteral(", ")));
+}
+
 std::optional<Trailer> ReadTrailer(const QString& fileName, QString* error) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -163,7 +159,8 @@ bool PeekCombinedFile(const QString& fileName, uint32_t& key, QString* error) {
 }
 
 bool ReadCombinedFile(const QString& fileName, uint32_t key, const QString& workingBasePath,
-                      QString* error) {
+                      QString* error, QStringList* cutMembers, FileOps& ops) {
+  if (cutMembers) cutMembers->clear();
   QFile file(fileName);
   if (!file.exists()) return Fail(error, QStringLiteral("%1 does not exist").arg(fileName));
   if (!file.open(QIODevice::ReadOnly)) {
@@ -190,11 +187,12 @@ bool ReadCombinedFile(const QString& fileName, uint32_t key, const QString& work
     const int member = MemberIndexOfExtension(entry.extension);
     const QString path = member >= 0 ? paths.members[member] : QString();
     if (entry.size > 0 && entry.size <= regionSize - position) {
-      if (!UnpackMember(file, entry.size, cipher, buffer, path, error)) return false;
+      if (!UnpackMember(file, entry.size, cipher, buffer, path, ops, error)) return false;
       position += entry.size;
-    } else if (!path.isEmpty() && QFileInfo::exists(path)) {
-      QFile::remove(path);
+      continue;
     }
+    if (entry.size > 0 && cutMembers) *cutMembers << QString::fromStdString(entry.extension);
+    if (!path.isEmpty() && QFileInfo::exists(path)) QFile::remove(path);
   }
   return true;
 }

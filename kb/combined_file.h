@@ -7,11 +7,12 @@
 // `error` is given, a short reason ("bad key block", "cannot read member /x/1A2B3C4D.dbf: ...").
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
 #include "kb/combined_file_trailer.h"
-#include "kb/safe_file.h"
+#include "platform/files/safe_file.h"
 
 namespace vorlan {
 
@@ -42,8 +43,16 @@ bool PeekCombinedFile(const QString& fileName, uint32_t& key, QString* error = n
 /// members is empty (when it does not start with ".") or its bytes are skipped (otherwise); an
 /// entry whose size is 0 or runs past the end of the member region is skipped without moving
 /// the position, and the old working file of that member, if any, is deleted.
-/// Fails (leaving no partial member) when a member file cannot be written.
+/// `cutMembers` (when given) receives the extensions of the skipped entries whose size was not
+/// 0: members the file claims but does not hold (a damaged file).
+/// Fails (leaving no partial member) when a member file cannot be written. Members of an
+/// enciphered file are written readable by the user alone (0600).
 bool ReadCombinedFile(const QString& fileName, uint32_t key, const QString& workingBasePath,
-                      QString* error = nullptr);
+                      QString* error = nullptr, QStringList* cutMembers = nullptr,
+                      FileOps& ops = PosixFileOps());
+
+/// What to tell the user about a combined file whose members `cutMembers` (their extensions)
+/// run past its end.
+QString MissingMembersText(const QString& fileName, const QStringList& cutMembers);
 
 }  // namespace vorlan

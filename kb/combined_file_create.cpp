@@ -6,6 +6,7 @@
 #include "kb/combined_file_format.h"
 #include "kb/combined_file_trailer.h"
 #include "kb/member_files.h"
+#include "platform/files/writer_lock.h"
 
 namespace vorlan {
 
@@ -25,6 +26,13 @@ bool BaseNameTaken(const QDir& folder, const QString& name) {
 
 QString WriteEmpty(const QString& path, const QString& trailerFileName, QString* error,
                    FileOps& ops) {
+  // Another window or command has that database open: replacing it would make its next save
+  // overwrite the new one, or the other way round.
+  if (WriterLock::IsLocked(path)) {
+    if (error)
+      *error = QStringLiteral("%1 is in use by another Vorlan window or vorlan-kb").arg(path);
+    return QString();
+  }
   const QByteArray bytes = EmptyCombinedFileBytes(trailerFileName);
   const std::span<const uint8_t> span(reinterpret_cast<const uint8_t*>(bytes.constData()),
                                       static_cast<size_t>(bytes.size()));

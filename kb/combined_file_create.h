@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "kb/safe_file.h"
+#include "platform/files/safe_file.h"
 
 namespace vorlan {
 

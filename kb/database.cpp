@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-
 #include <vector>
 
 #include "crypto/password_key.h"
@@ -12,10 +11,10 @@
 #include "kb/combined_file_trailer.h"
 #include "kb/kb_errors.h"
 #include "kb/legacy_conversion.h"
-#include "kb/safe_file.h"
 #include "kb/topic_table_open.h"
 #include "kb/tree_file.h"
 #include "kb/working_folder.h"
+#include "platform/files/safe_file.h"
 
 namespace vorlan {
 
@@ -36,7 +35,17 @@ class BusyScope {
 };
 
 QString CombinedName(const QString& fileName) {
-  return fileName.isEmpty() ? QString() : WithExtension(fileName, combined_file::kCombinedExtension);
+  return fileName.isEmpty() ? QString()
+                            : WithExtension(fileName, combined_file::kCombinedExtension);
+}
+
+/// Where a damaged combined file is kept before it is first replaced: NAME.vnb.damaged, or
+/// NAME.vnb.damaged2, 3, ... when earlier copies are there.
+QString DamagedCopyName(const QString& combinedFile) {
+  const QString first = combinedFile + QStringLiteral(".damaged");
+  QString name = first;
+  for (int n = 2; QFileInfo::exists(name); ++n) name = first + QString::number(n);
+  return name;
 }
 
 QString CannotOpenMessage(const QString& file, const QString& reason) {
@@ -95,6 +104,10 @@ bool Database::IsOpen() const { return table_.Active() && !table_.FileName().isE
 bool Database::ShowErrors() const { return host_.FirstPaintDone(); }
 
 void Database::Forget(bool clean) {
+  writerLock_.reset();
+  damagedOriginal_ = false;
+  treeWriteError_.clear();
+  heldMembers_ = {};
   members_ = MemberPaths();
   marks_ = MemberMarks();
   currentName_.clear();
@@ -114,12 +127,13 @@ OpenResult Database::Fail(OpenOutcome outcome, const QString& target, const QStr
   return OpenResult{outcome, target, message};
 }
 
-OpenResult Database::OpenDatabase(const QString& fileName) {
+OpenResult Database::OpenDatabase(const QString& fileName, const OpenOptions& options) {
   BusyScope busy(host_);
   Forget(/*clean=*/true);
+  forWriting_ = options.forWriting;
 
   QString target = CombinedName(fileName);
-  if (!QFileInfo::exists(target)) {
+  if (!QFileInfo::exists(target) && options.createMissing) {
     target = CreateUntitledCombinedFile(QFileInfo(fileName).absolutePath() + QStringLiteral("/"));
   }
   if (target.isEmpty() || !QFileInfo::exists(target)) {
@@ -131,18 +145,44 @@ OpenResult Database::OpenDatabase(const QString& fileName) {
   }
   host_.AddRecentDatabase(target);
 
+  if (options.forWriting) {
+    QString reason;
+    const WriterLock::Outcome locked =
+        WriterLock::Acquire(target, options.lockWaitMilliseconds, writerLock_, &reason);
+    if (locked != WriterLock::Outcome::kLocked) {
+      const QString message =
+          locked == WriterLock::Outcome::kInUse
+              ? CannotOpenMessage(target, QStringLiteral("It is in use by another Vorlan window "
+                                                         "or vorlan-kb."))
+              : CannotOpenMessage(target, reason);
+      Forget(false);
+      host_.ShowError(QStringLiteral("Error"), message);
+      return OpenResult{locked == WriterLock::Outcome::kInUse ? OpenOutcome::kInUse
+                                                              : OpenOutcome::kNotCombinedFile,
+                        target, message};
+    }
+    // What saves of this database that were killed half-way left beside it.
+    RemoveAbandonedTemporaries(target);
+  }
+
   const QString name = UniqueWorkingName(workingFolder_, kWorkingNameTries);
   if (name.isEmpty()) {
-    return Fail(OpenOutcome::kNoWorkingName, target,
-                CannotOpenMessage(target, QStringLiteral("No free working file name in ") +
-                                              workingFolder_),
-                false);
+    return Fail(
+        OpenOutcome::kNoWorkingName, target,
+        CannotOpenMessage(target, QStringLiteral("No free working file name in ") + workingFolder_),
+        false);
   }
   members_ = SetWorkingFileNames(workingFolder_ + name + QStringLiteral(".vnk"));
 
   uint32_t key = 0;
   QString reason;
   if (!PeekCombinedFile(target, key, &reason)) {
+    // A file that cannot be read at all is not called corrupt: the cause is what it is.
+    QFile probe(target);
+    if (!probe.open(QIODevice::ReadOnly)) {
+      return Fail(OpenOutcome::kNotCombinedFile, target,
+                  CannotOpenMessage(target, probe.errorString()), false);
+    }
     return Fail(OpenOutcome::kNotCombinedFile, target,
                 QStringLiteral("Cannot open ") + target +
                     QStringLiteral("\nFile maybe corrupt or not a valid Vorlan file."),
@@ -162,19 +202,20 @@ OpenResult Database::OpenDatabase(const QString& fileName) {
     }
   }
 
-  if (!ReadCombinedFile(target, key, members_.base, &reason)) {
+  QStringList cutMembers;
+  if (!ReadCombinedFile(target, key, members_.base, &reason, &cutMembers)) {
     return Fail(OpenOutcome::kExtractFailed, target, CannotOpenMessage(target, reason), true);
   }
   try {
     ConvertLegacyDatabase(members_.table(), members_.tree());
   } catch (const std::exception& e) {
-    return Fail(OpenOutcome::kExtractFailed, target, CannotOpenMessage(target, ErrorText(e)),
-                true);
+    return Fail(OpenOutcome::kExtractFailed, target, CannotOpenMessage(target, ErrorText(e)), true);
   }
 
   try {
     ConfigureTopicTable(table_, members_.table());
     table_.Open();
+    table_.RepairRecordCount();
   } catch (const DbfError& e) {
     return Fail(OpenOutcome::kTableFailed, target,
                 CannotOpenMessage(target, QString::fromUtf8(e.what())), true);
@@ -182,34 +223,78 @@ OpenResult Database::OpenDatabase(const QString& fileName) {
 
   const TreeFileResult loaded = LoadTreeFile(tree_, members_.tree());
   if (!loaded.ok()) {
-    return Fail(OpenOutcome::kTreeFailed, target,
-                CannotOpenMessage(target, loaded.message), true);
+    return Fail(OpenOutcome::kTreeFailed, target, CannotOpenMessage(target, loaded.message), true);
   }
 
   try {
     keywords_ = CheckTopicTableAfterOpen(topics_);
   } catch (const std::exception& e) {
-    return Fail(OpenOutcome::kTableFailed, target, CannotOpenMessage(target, ErrorText(e)),
-                true);
+    return Fail(OpenOutcome::kTableFailed, target, CannotOpenMessage(target, ErrorText(e)), true);
   }
 
   currentName_ = target;
+  RecordHeldMembers();
+  if (!cutMembers.isEmpty()) {
+    damagedOriginal_ = options.forWriting;
+    QString text = MissingMembersText(target, cutMembers);
+    if (options.forWriting) {
+      text += QStringLiteral(
+                  "\nThe damaged file will be kept as %1 when the database is next "
+                  "saved.")
+                  .arg(QFileInfo(DamagedCopyName(target)).fileName());
+    }
+    host_.ShowWarning(text);
+  }
   host_.DatabaseOpened(target);
   return OpenResult{OpenOutcome::kOpened, target, QString()};
 }
 
 bool Database::SaveTree() {
   if (members_.empty()) return true;
-  const TreeFileResult saved = SaveTreeFile(tree_, members_.base);
+  const TreeFileResult saved = SaveTreeFile(tree_, members_.base, fileOps_);
   if (!saved.ok()) {
-    lastError_ = saved.message;
+    lastError_ = treeWriteError_ = saved.message;
     return false;
   }
+  treeWriteError_.clear();
   tree_.TreeModified = false;
   return true;
 }
 
-bool Database::SaveDatabase() {
+bool Database::SaveDatabase() { return Save(/*reopenTable=*/true); }
+
+void Database::RecordHeldMembers() {
+  for (size_t i = 0; i < heldMembers_.size(); ++i) {
+    heldMembers_[i] = QFileInfo(members_.members[i]).isFile();
+  }
+}
+
+QString Database::CheckMembersIntact() const {
+  const QString table = table_.CheckFilesIntact();
+  if (!table.isEmpty()) return table;
+  for (size_t i = 0; i < heldMembers_.size(); ++i) {
+    if (heldMembers_[i] && !QFileInfo(members_.members[i]).isFile()) {
+      return QStringLiteral("the working file %1 was removed by another program")
+          .arg(members_.members[i]);
+    }
+  }
+  return QString();
+}
+
+bool Database::KeepDamagedOriginal() {
+  if (!damagedOriginal_ || !QFileInfo::exists(currentName_)) return true;
+  const QString keep = DamagedCopyName(currentName_);
+  QString error;
+  if (!CopyFileKeepingTime(currentName_, keep, fileOps_, error)) {
+    lastError_ = QStringLiteral("Cannot keep the damaged %1 as %2 before saving over it: %3")
+                     .arg(currentName_, keep, error);
+    return false;
+  }
+  damagedOriginal_ = false;
+  return true;
+}
+
+bool Database::Save(bool reopenTable) {
   lastError_.clear();
   if (members_.empty() || currentName_.isEmpty()) return true;
   if (IsOpen() && topics_.ScanInProgress()) {
@@ -217,9 +302,25 @@ bool Database::SaveDatabase() {
     return false;
   }
   if (!MembersChanged(members_, marks_) && currentKey_ == storedKey_) return true;
+  if (!treeWriteError_.isEmpty()) {
+    // The tree file on disk is not the tree shown: packing it would lose the folders.
+    lastError_ = QStringLiteral("Cannot save %1: %2").arg(currentName_, treeWriteError_);
+    return false;
+  }
+  if (!forWriting_) {
+    lastError_ = QStringLiteral("%1 was opened for reading only").arg(currentName_);
+    return false;
+  }
+  const QString damage = CheckMembersIntact();
+  if (!damage.isEmpty()) {
+    lastError_ = QStringLiteral("Cannot save %1: %2.\nThe database file was left as it was.")
+                     .arg(currentName_, damage);
+    return false;
+  }
+  if (!KeepDamagedOriginal()) return false;
 
   BusyScope busy(host_);
-  const bool wasActive = table_.Active();
+  const bool wasActive = table_.Active() && reopenTable;
   table_.Close();  // flushes the table and memo files
 
   Trailer trailer = Trailer::ForMembers(QFileInfo(currentName_).fileName());
@@ -228,6 +329,7 @@ bool Database::SaveDatabase() {
   if (written) {
     marks_ = ClearMemberMarks(members_);
     storedKey_ = currentKey_;
+    RecordHeldMembers();
   }
 
   if (wasActive) {
@@ -247,9 +349,15 @@ bool Database::CopyDatabaseTo(const QString& target) {
       target.compare(currentName_, Qt::CaseInsensitive) == 0) {
     return false;
   }
-  SaveDatabase();
+  if (!SaveDatabase()) return false;
   BusyScope busy(host_);
+  // The target may be a database that another window or command has open.
+  std::unique_ptr<WriterLock> targetLock;
   QString error;
+  if (WriterLock::Acquire(target, 0, targetLock, &error) != WriterLock::Outcome::kLocked) {
+    lastError_ = error;
+    return false;
+  }
   if (!CopyFileKeepingTime(currentName_, target, fileOps_, error)) {
     lastError_ = error;
     return false;
@@ -263,16 +371,14 @@ bool Database::CloseDatabase() {
     table_.SetFileName(QString());
     return true;
   }
-  bool saved = SaveTree();
+  const bool saved = SaveTree() && Save(/*reopenTable=*/false);
   table_.Close();
-  const QString treeError = lastError_;
-  saved = SaveDatabase() && saved;
-  if (!treeError.isEmpty() && lastError_.isEmpty()) lastError_ = treeError;
   if (saved) {
     CleanWorkingFolder(workingFolder_);
     members_ = MemberPaths();
     currentName_.clear();
   }
+  writerLock_.reset();
   table_.SetFileName(QString());
   tree_.Clear();
   return saved;

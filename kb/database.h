@@ -11,16 +11,17 @@
 
 #include <QString>
 #include <QStringList>
-
+#include <array>
 #include <cstdint>
 #include <memory>
 
 #include "kb/database_host.h"
 #include "kb/member_files.h"
-#include "kb/safe_file.h"
 #include "kb/topic_table.h"
 #include "kb/tree_model.h"
 #include "platform/dbf/tz_dbf.h"
+#include "platform/files/safe_file.h"
+#include "platform/files/writer_lock.h"
 
 namespace vorlan {
 
@@ -28,6 +29,7 @@ namespace vorlan {
 enum class OpenOutcome {
   kOpened,
   kNotFound,         // no combined file, and no untitled database could be made in its folder
+  kInUse,            // another process has it open for writing
   kNoWorkingName,    // no free working base name
   kNotCombinedFile,  // too short, wrong signature or bad key block
   kPostponed,        // encrypted, and the main window has not been painted yet
@@ -43,6 +45,18 @@ struct OpenResult {
   QString message;       // what went wrong, for the user; empty when opened
 
   bool ok() const { return outcome == OpenOutcome::kOpened; }
+};
+
+/// How a database is opened.
+struct OpenOptions {
+  /// Take the database's writer lock (one writer per combined file) and allow saves. Without
+  /// it nothing is ever written to the combined file.
+  bool forWriting = true;
+  /// A missing combined file makes a new untitled database in its folder (the window's rule);
+  /// otherwise the open fails with kNotFound.
+  bool createMissing = true;
+  /// How long to wait for another writer to let the database go.
+  int lockWaitMilliseconds = 0;
 };
 
 class Database {
@@ -79,9 +93,13 @@ class Database {
 
   /// `OpenDatabase`: forgets the current database (without saving it: the caller has saved and
   /// cleaned first) and opens `fileName` (its extension is replaced by ".vnb"). A missing file
-  /// makes a new untitled database in its folder. Reports errors through the host once the main
-  /// window has been painted, and returns what happened.
-  OpenResult OpenDatabase(const QString& fileName);
+  /// makes a new untitled database in its folder (unless `options` say otherwise). Reports
+  /// errors through the host once the main window has been painted (a database in use, and
+  /// members missing from a damaged file, always), and returns what happened.
+  ///
+  /// A damaged file (members running past its end) opens with what it holds; before the next
+  /// save replaces it, the original is kept beside it as NAME.vnb.damaged.
+  OpenResult OpenDatabase(const QString& fileName, const OpenOptions& options = {});
 
   /// Writes the tree to the working tree file and clears TreeModified. Does nothing while no
   /// database is open. False (with LastError) when the file cannot be written.
@@ -89,8 +107,10 @@ class Database {
 
   /// `SaveDatabase`: rewrites the combined file when a member changed or the key changed. True
   /// when nothing needed writing (or no database was ever opened); false while a table scan
-  /// runs or when the write failed (LastError says why; the old combined file and the working
-  /// files are untouched).
+  /// runs, for a database opened for reading only, when a working file that was there has gone
+  /// or been cut short (another program removed it: what is left is not the database), or when
+  /// the write failed. LastError says why; the old combined file and the working files are
+  /// untouched.
   bool SaveDatabase();
 
   /// `CopyDatabaseTo`: saves, then copies the combined file to `target` (replacing it, keeping
@@ -111,8 +131,15 @@ class Database {
 
  private:
   void Forget(bool clean);
-  OpenResult Fail(OpenOutcome outcome, const QString& target, const QString& message,
-                  bool clean);
+  bool Save(bool reopenTable);
+  /// Empty while every working file the database had is still there, whole; otherwise what
+  /// happened to it.
+  QString CheckMembersIntact() const;
+  /// The member files present now, recorded after an open and after every save.
+  void RecordHeldMembers();
+  /// Keeps the damaged combined file that was opened beside it before it is replaced.
+  bool KeepDamagedOriginal();
+  OpenResult Fail(OpenOutcome outcome, const QString& target, const QString& message, bool clean);
   bool ShowErrors() const;
 
   QString workingFolder_;
@@ -129,6 +156,11 @@ class Database {
   uint32_t currentKey_ = 0;
   uint32_t storedKey_ = 0;
   QString lastError_;
+  std::unique_ptr<WriterLock> writerLock_;
+  bool forWriting_ = true;
+  bool damagedOriginal_ = false;  // opened with members missing; not yet kept
+  QString treeWriteError_;        // why the last tree write failed; saves wait for a good one
+  std::array<bool, combined_file::kMemberCount> heldMembers_{};
 };
 
 }  // namespace vorlan

@@ -6,7 +6,6 @@
 // harmless default.
 
 #include <QString>
-
 #include <optional>
 
 #include "kb/topic_table_host.h"
@@ -29,6 +28,10 @@ class DatabaseHost : public TopicTableHost {
   /// an open are not shown and an encrypted database is not opened (the host opens it again
   /// after the first paint).
   virtual bool FirstPaintDone() const { return true; }
+
+  /// Tells the user something went wrong that did not stop the operation (a damaged file that
+  /// opened with parts missing). Shown whether or not the window has been painted.
+  virtual void ShowWarning(const QString& text) { ShowError(QStringLiteral("Vorlan"), text); }
 
   /// Asks for the password of the encrypted `combinedFile`; nothing when the user cancels.
   virtual std::optional<QString> AskPassword(const QString& /*combinedFile*/) {

@@ -101,4 +101,12 @@ bool CleanWorkingFolder(const QString& folder) {
   return allDeleted;
 }
 
+std::unique_ptr<OwnedFolder> OwnWorkingFolder(QString* error) {
+  const QString shared = GetWorkingFolder(error);
+  if (shared.isEmpty()) return nullptr;
+  CleanWorkingFolder(shared);
+  RemoveAbandonedFolders(shared);
+  return OwnedFolder::Create(shared, error);
+}
+
 }  // namespace vorlan

@@ -9,6 +9,9 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+#include "platform/files/owned_folder.h"
 
 namespace vorlan {
 
@@ -43,5 +46,12 @@ QString UniqueWorkingName(const QString& folder, int maxTries = 200,
 /// of the five member extensions; other files are left alone. Returns false when one of them
 /// could not be deleted. (Clearing the caller's member paths is the caller's part.)
 bool CleanWorkingFolder(const QString& folder);
+
+/// The working folder of this process: a subfolder of GetWorkingFolder() that this process owns
+/// while the result lives (OwnedFolder), so that other copies of the program and command-line
+/// runs never touch its files. Before making it, removes what earlier runs left behind: member
+/// files in the shared folder itself and the subfolders of processes that are gone. Nothing,
+/// with the reason in `error`, when the folder cannot be made.
+std::unique_ptr<OwnedFolder> OwnWorkingFolder(QString* error = nullptr);
 
 }  // namespace vorlan

@@ -8,8 +8,14 @@
 
 namespace vorlan {
 
-void CliHost::ShowError(const QString& caption, const QString& text) {
-  err_ << caption << ": " << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')) << "\n";
+void CliHost::ShowError(const QString& /*caption*/, const QString& text) {
+  err_ << "vorlan-kb: " << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')) << "\n";
+  err_.flush();
+}
+
+void CliHost::ShowWarning(const QString& text) {
+  err_ << "vorlan-kb: warning: " << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))
+       << "\n";
   err_.flush();
 }
 

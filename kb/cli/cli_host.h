@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <QTextStream>
-
 #include <optional>
 
 #include "kb/database_host.h"
@@ -18,7 +17,9 @@ class CliHost : public DatabaseHost {
  public:
   explicit CliHost(QTextStream& err) : err_(err) {}
 
+  /// Errors and warnings go to standard error, one line each, after "vorlan-kb: ".
   void ShowError(const QString& caption, const QString& text) override;
+  void ShowWarning(const QString& text) override;
   std::optional<QString> AskPassword(const QString& combinedFile) override;
 
  private:

@@ -1,9 +1,9 @@
 #include "kb/cli/kb_commands.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
-
 #include <functional>
 #include <map>
 #include <optional>
@@ -23,9 +23,9 @@ namespace vorlan {
 namespace {
 
 constexpr int kMaxNameLength = 150;
-constexpr int kMinPasswordLength = 5;
 
-/// A command failed; the message goes to standard error.
+/// A command failed; the message goes to standard error. Empty when the host has already
+/// reported it.
 struct CommandError {
   QString message;
 };
@@ -76,35 +76,60 @@ int ParseId(const QString& text) {
   return id;
 }
 
+/// The database file a command acts on: exactly the file named, which must exist and carry
+/// the ".vnb" extension (the tool never renames or creates a database except with `new`).
 void RequireExisting(const QString& file) {
+  if (!file.endsWith(QLatin1String(combined_file::kCombinedExtension.data()),
+                     Qt::CaseInsensitive)) {
+    throw CommandError{file + QStringLiteral(": not a Vorlan database name (it must end in .vnb)")};
+  }
   if (!QFileInfo(file).isFile()) throw CommandError{QStringLiteral("File not found: ") + file};
 }
 
-/// A working folder of this run alone, inside the user's private working folder, so that the
-/// working files of a running program are never touched. Removed with everything in it.
+/// The working folder of this run alone (OwnWorkingFolder), so that the working files of a
+/// running program are never touched. Removed with everything in it.
 class PrivateWorkingFolder {
  public:
   PrivateWorkingFolder() {
     QString error;
-    const QString base = GetWorkingFolder(&error);
-    if (base.isEmpty()) throw CommandError{QStringLiteral("No working folder: ") + error};
-    dir_.emplace(base + QStringLiteral("kb-XXXXXX"));
-    if (!dir_->isValid()) {
-      throw CommandError{QStringLiteral("Cannot create a working folder in ") + base};
-    }
+    owned_ = OwnWorkingFolder(&error);
+    if (!owned_) throw CommandError{QStringLiteral("No working folder: ") + error};
   }
-  QString Path() const { return dir_->path() + QStringLiteral("/"); }
+  ~PrivateWorkingFolder() { QDir(owned_->Path()).removeRecursively(); }
+  PrivateWorkingFolder(const PrivateWorkingFolder&) = delete;
+  PrivateWorkingFolder& operator=(const PrivateWorkingFolder&) = delete;
+
+  QString Path() const { return owned_->Path(); }
 
  private:
-  std::optional<QTemporaryDir> dir_;
+  std::unique_ptr<OwnedFolder> owned_;
 };
 
-/// A database opened for one command.
+/// How long a command that changes a database waits for another writer: "--wait SECONDS".
+int WaitMilliseconds(const Arguments& a) {
+  if (!a.Has(QStringLiteral("wait"))) return 0;
+  bool ok = false;
+  const double seconds = a.Option(QStringLiteral("wait")).toDouble(&ok);
+  if (!ok || seconds < 0 || seconds > 3600) {
+    throw CommandError{QStringLiteral("--wait takes a number of seconds from 0 to 3600")};
+  }
+  return static_cast<int>(seconds * 1000);
+}
+
+enum class Access { kRead, kWrite };
+
+/// A database opened for one command: for reading (no lock, never saved) or for writing (the
+/// database's writer lock held until the command ends).
 class OpenedDatabase {
  public:
-  OpenedDatabase(const QString& file, CliHost& host) : db_(folder_.Path(), &host) {
+  OpenedDatabase(const QString& file, CliHost& host, Access access, int waitMilliseconds = 0)
+      : db_(folder_.Path(), &host) {
     RequireExisting(file);
-    const OpenResult result = db_.OpenDatabase(file);
+    OpenOptions options;
+    options.forWriting = access == Access::kWrite;
+    options.createMissing = false;
+    options.lockWaitMilliseconds = waitMilliseconds;
+    const OpenResult result = db_.OpenDatabase(file, options);
     switch (result.outcome) {
       case OpenOutcome::kOpened:
         return;
@@ -112,8 +137,9 @@ class OpenedDatabase {
       case OpenOutcome::kPostponed:
         throw CommandError{QStringLiteral("Wrong or missing password for ") + file};
       default:
+        // The host has printed the message; an outcome without one gets a plain line.
         throw CommandError{result.message.isEmpty() ? QStringLiteral("Cannot open ") + file
-                                                    : result.message};
+                                                    : QString()};
     }
   }
   ~OpenedDatabase() { db_.DiscardDatabase(); }
@@ -202,7 +228,8 @@ void CommandNew(const Arguments& a, QTextStream& out) {
   if (QFileInfo::exists(target)) throw CommandError{target + QStringLiteral(" already exists")};
   QString error;
   const QString created = CreateEmptyCombinedFile(target, &error);
-  if (created.isEmpty()) throw CommandError{QStringLiteral("Cannot create ") + target + ": " + error};
+  if (created.isEmpty())
+    throw CommandError{QStringLiteral("Cannot create ") + target + ": " + error};
   out << created << "\n";
 }
 
@@ -235,7 +262,9 @@ void CommandInfo(const Arguments& a, CliHost& host, QTextStream& out) {
   }
   PrivateWorkingFolder folder;
   const QString base = folder.Path() + QStringLiteral("info.vnk");
-  if (!ReadCombinedFile(file, key, base, &reason)) throw CommandError{reason};
+  QStringList cutMembers;
+  if (!ReadCombinedFile(file, key, base, &reason, &cutMembers)) throw CommandError{reason};
+  if (!cutMembers.isEmpty()) host.ShowWarning(MissingMembersText(file, cutMembers));
   const QString dbf = WithExtension(base, ".dbf");
   if (!QFileInfo::exists(dbf)) {
     out << "encoding: UTF-8 (no topic table yet)\ntopics: 0\n";
@@ -260,7 +289,7 @@ void CommandInfo(const Arguments& a, CliHost& host, QTextStream& out) {
 
 void CommandList(const Arguments& a, CliHost& host, QTextStream& out) {
   if (a.positional.size() != 2) throw CommandError{QStringLiteral("usage: list FILE")};
-  OpenedDatabase opened(a.positional[1], host);
+  OpenedDatabase opened(a.positional[1], host, Access::kRead);
   Database& db = opened.Db();
   std::map<int, const TreeNode*> nodeOfTopic;
   ForEachNode(db.KnowledgeTree(), [&](TreeNode* node) {
@@ -285,7 +314,7 @@ void CommandList(const Arguments& a, CliHost& host, QTextStream& out) {
 void CommandCat(const Arguments& a, CliHost& host, QTextStream& out) {
   if (a.positional.size() != 3) throw CommandError{QStringLiteral("usage: cat FILE ID")};
   const int id = ParseId(a.positional[2]);
-  OpenedDatabase opened(a.positional[1], host);
+  OpenedDatabase opened(a.positional[1], host, Access::kRead);
   TopicContent topic;
   QStringList lines;
   if (!opened.Db().Topics().ReadTopic(id, topic, &lines)) {
@@ -303,12 +332,12 @@ QStringList ReadLines(QTextStream& in) {
 
 void CommandAdd(const Arguments& a, CliHost& host, QTextStream& in, QTextStream& out) {
   if (a.positional.size() != 2 || !a.Has(QStringLiteral("name"))) {
-    throw CommandError{QStringLiteral(
-        "usage: add FILE --name NAME [--folder A\\B] [--keywords K] [--syntax S]")};
+    throw CommandError{
+        QStringLiteral("usage: add FILE --name NAME [--folder A\\B] [--keywords K] [--syntax S]")};
   }
   const QString name = CleanName(a.Option(QStringLiteral("name")), QStringLiteral("Topic name"));
   const QStringList lines = ReadLines(in);
-  OpenedDatabase opened(a.positional[1], host);
+  OpenedDatabase opened(a.positional[1], host, Access::kWrite, WaitMilliseconds(a));
   Database& db = opened.Db();
   const int id = db.Topics().NewTopicId();
   if (id < 0) throw CommandError{QStringLiteral("Unable to get new topic identifier.")};
@@ -326,7 +355,7 @@ void CommandAdd(const Arguments& a, CliHost& host, QTextStream& in, QTextStream&
 void CommandRm(const Arguments& a, CliHost& host) {
   if (a.positional.size() != 3) throw CommandError{QStringLiteral("usage: rm FILE ID")};
   const int id = ParseId(a.positional[2]);
-  OpenedDatabase opened(a.positional[1], host);
+  OpenedDatabase opened(a.positional[1], host, Access::kWrite, WaitMilliseconds(a));
   Database& db = opened.Db();
   const int recNo = db.Topics().FindTopicRecord(id);
   if (id < 5 || recNo < 1) throw CommandError{QStringLiteral("No topic %1").arg(id)};
@@ -351,9 +380,18 @@ void CommandExtract(const Arguments& a, CliHost& host, QTextStream& out) {
     throw CommandError{QStringLiteral("Wrong or missing password for ") + file};
   }
   const QString dir = a.positional[2];
-  if (!QDir().mkpath(dir)) throw CommandError{QStringLiteral("Cannot create ") + dir};
+  {
+    // The plain text of an encrypted database is for the user alone: new folders 0700 (and
+    // members 0600, see ReadCombinedFile).
+    const mode_t saved = key != 0 ? ::umask(077) : 0;
+    const bool made = QDir().mkpath(dir);
+    if (key != 0) ::umask(saved);
+    if (!made) throw CommandError{QStringLiteral("Cannot create ") + dir};
+  }
   const QString base = QDir(dir).filePath(QFileInfo(file).completeBaseName() + ".vnk");
-  if (!ReadCombinedFile(file, key, base, &reason)) throw CommandError{reason};
+  QStringList cutMembers;
+  if (!ReadCombinedFile(file, key, base, &reason, &cutMembers)) throw CommandError{reason};
+  if (!cutMembers.isEmpty()) host.ShowWarning(MissingMembersText(file, cutMembers));
   for (const QString& member : SetWorkingFileNames(base).members) {
     if (QFileInfo::exists(member)) out << member << "\n";
   }
@@ -372,10 +410,11 @@ void CommandPasswd(const Arguments& a, CliHost& host) {
     if (*first != *second) throw CommandError{QStringLiteral("The passwords differ")};
     password = *first;
   }
-  if (!password.isEmpty() && password.size() < kMinPasswordLength) {
-    throw CommandError{QStringLiteral("A password has at least 5 characters")};
+  if (!password.isEmpty()) {
+    const QString unusable = UnusablePasswordReason(password);
+    if (!unusable.isEmpty()) throw CommandError{unusable};
   }
-  OpenedDatabase opened(a.positional[1], host);
+  OpenedDatabase opened(a.positional[1], host, Access::kWrite, WaitMilliseconds(a));
   opened.Db().SetCurrentKey(password.isEmpty() ? 0 : PasswordKey(password));
   opened.Save();
 }
@@ -390,11 +429,14 @@ QString KbUsage() {
       "  list FILE                    topics: id, folder, name, keywords, syntax, deleted "
       "(tab-separated)\n"
       "  cat FILE ID                  the text of a topic\n"
-      "  add FILE --name NAME [--folder A\\B] [--keywords K] [--syntax S]\n"
+      "  add FILE --name NAME [--folder A\\B] [--keywords K] [--syntax S] [--wait SECONDS]\n"
       "                               add a topic whose text is read from standard input\n"
-      "  rm FILE ID                   delete a topic (it can be undeleted until packed)\n"
+      "  rm FILE ID [--wait SECONDS]  delete a topic (it can be undeleted until packed)\n"
       "  extract FILE DIR             write the member files into DIR\n"
-      "  passwd FILE                  set or remove the password\n"
+      "  passwd FILE [--wait SECONDS] set or remove the password\n"
+      "FILE is an existing database ending in .vnb. One program at a time changes a database:\n"
+      "add, rm and passwd fail when another has it open for writing, or wait up to --wait\n"
+      "seconds for it; list, cat, info and extract read it at any time.\n"
       "The password of an encrypted database comes from VORLAN_PASSWORD or a terminal prompt;\n"
       "a new one for passwd from VORLAN_NEW_PASSWORD (empty: remove) or a prompt.\n");
 }
@@ -429,7 +471,7 @@ int RunKbCommand(const QStringList& args, QTextStream& in, QTextStream& out, QTe
       return 2;
     }
   } catch (const CommandError& e) {
-    err << "vorlan-kb: " << e.message << "\n";
+    if (!e.message.isEmpty()) err << "vorlan-kb: " << e.message << "\n";
     return 1;
   } catch (const std::exception& e) {
     err << "vorlan-kb: " << QString::fromUtf8(e.what()) << "\n";

@@ -140,7 +140,8 @@ class MainWindowTest : public ::testing::Test {
     return window->DCTree->Selected();
   }
 
-  /// Opens `path` with a separate database (password when given) and reads what it holds.
+  /// Opens `path` with a separate database (password when given), as a reader beside the
+  /// window's writer, and reads what it holds.
   TStoredDatabase ReadBack(const QString& path, const QString& password = QString()) {
     struct Host : DatabaseHost {
       QString password;
@@ -149,7 +150,9 @@ class MainWindowTest : public ::testing::Test {
     host.password = password;
     TStoredDatabase stored;
     Database db(dir.filePath("check") + "/", &host);
-    if (!db.OpenDatabase(path).ok()) return stored;
+    OpenOptions reading;
+    reading.forWriting = false;
+    if (!db.OpenDatabase(path, reading).ok()) return stored;
     stored.opened = true;
     stored.treeText = TreeFileText(db.KnowledgeTree());
     for (int id = 5; id < 60; ++id) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end under a virtual X server: start vorlan on a copy of the example database, create a
 # topic by keyboard (F5, text, name, F6), leave through the menu, and find the topic in the saved
-# file with vorlan-kb. Before that: a copy under another name runs beside it, and a second start
-# of the same program hands over, exits 0 and brings the first window to the front.
+# file with vorlan-kb, beside every topic it had. Before that: a copy under another name runs
+# beside it on a database of its own, sharing the working folder, and a second start of the same
+# program hands over, exits 0 and brings the first window to the front.
 #   e2e_keyboard.sh VORLAN_EXE VORLAN_KB_EXE EXAMPLE.vnb
 # Run it under xvfb-run (CTest does: see CMakeLists.txt).
 set -euo pipefail
@@ -17,6 +18,8 @@ export XDG_RUNTIME_DIR="$scratch/run"
 mkdir -p "$VORLAN_TEMP_DIR" "$XDG_RUNTIME_DIR"
 chmod 700 "$scratch" "$VORLAN_TEMP_DIR" "$XDG_RUNTIME_DIR"
 cp "$example" "$scratch/E2E.vnb"
+cp "$example" "$scratch/B.vnb"
+topics_before="$("$kb" list "$scratch/E2E.vnb" | wc -l)"
 
 # The main window, found by its caption, which names the open database (the splash, shown
 # first, carries no such caption). Waits up to 30 seconds (a loaded machine starts slowly);
@@ -38,19 +41,18 @@ window="$(main_window)"
 sleep 1
 xdotool windowfocus --sync "$window"
 
-# A copy under another file name runs beside the first (settings of its own, no database).
-mkdir -p "$scratch/other" "$scratch/othertmp"
-chmod 700 "$scratch/othertmp"
+# A copy under another file name runs beside the first (settings of its own, a database of
+# its own, the same working folder: its start must leave the first one's working files alone).
+mkdir -p "$scratch/other"
 cp "$exe" "$scratch/other/vorlan-copy"
-VORLAN_REGISTRY_FILE="$scratch/other.reg" VORLAN_TEMP_DIR="$scratch/othertmp" \
-  "$scratch/other/vorlan-copy" &
+VORLAN_REGISTRY_FILE="$scratch/other.reg" "$scratch/other/vorlan-copy" "$scratch/B.vnb" &
 pid2=$!
 trap 'kill "${pid:-}" "${pid2:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 # Its main window is the wide one (the splash, shown first, is small) and is alone once the
 # splash has gone.
 other=""
 for _ in $(seq 1 150); do
-  found="$(xdotool search --onlyvisible --pid "$pid2" --name '^Vorlan$' 2>/dev/null || true)"
+  found="$(xdotool search --all --onlyvisible --pid "$pid2" --name '^Vorlan +\[' 2>/dev/null || true)"
   if [ "$(echo "$found" | grep -c .)" = 1 ]; then
     eval "$(xdotool getwindowgeometry --shell "$found")"
     if [ "$WIDTH" -gt 500 ]; then other="$found"; break; fi
@@ -77,10 +79,6 @@ for _ in $(seq 1 25); do
 done
 [ "$(stack_position "$window")" -lt "$(stack_position "$other")" ] ||
   { echo "the first window did not come to the front" >&2; exit 1; }
-kill "$pid2"
-wait "$pid2" 2>/dev/null || true
-pid2=""
-
 xdotool key --window "$window" F5
 sleep 0.3
 xdotool type --window "$window" --delay 20 "typed by keyboard"
@@ -110,6 +108,16 @@ pid=""
   "$kb" list "$scratch/E2E.vnb" >&2
   exit 1
 }
+topics_after="$("$kb" list "$scratch/E2E.vnb" | wc -l)"
+[ "$topics_after" -eq $((topics_before + 1)) ] || {
+  echo "the saved file lost topics: $topics_before before, $topics_after after" >&2
+  exit 1
+}
+kill "$pid2"
+wait "$pid2" 2>/dev/null || true
+pid2=""
+[ "$("$kb" list "$scratch/B.vnb" | wc -l)" -eq "$topics_before" ] ||
+  { echo "the copy's database lost topics" >&2; exit 1; }
 
 # A minimised start shows the main window in the normal state about a second later.
 "$exe" --minimized "$scratch/E2E.vnb" &

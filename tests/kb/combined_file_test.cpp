@@ -10,7 +10,7 @@
 #include "crypto/stream_cipher.h"
 #include "kb/combined_file_create.h"
 #include "kb/member_files.h"
-#include "kb/safe_file_fault_injection.h"
+#include "platform/files/safe_file_fault_injection.h"
 #include "tests/kb/combined_file_test_support.h"
 
 namespace vorlan {

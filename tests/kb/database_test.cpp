@@ -1,19 +1,20 @@
 #include "kb/database.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
 #include "combined_file_test_support.h"
 #include "crypto/password_key.h"
 #include "kb/combined_file.h"
 #include "kb/combined_file_create.h"
-#include "kb/safe_file_fault_injection.h"
+#include "kb/combined_file_trailer.h"
 #include "kb/tree_order.h"
+#include "platform/files/safe_file_fault_injection.h"
 
 namespace vorlan {
 namespace {
@@ -60,8 +61,8 @@ class DatabaseTest : public ::testing::Test {
   /// Adds a topic in the root folder, as the topic editor would.
   static int AddTopic(Database& db, const QString& name, const QStringList& lines) {
     const int id = db.Topics().NewTopicId();
-    EXPECT_TRUE(db.Topics().WriteTopic(-1, id, name, QStringLiteral("kw"), QStringLiteral("C"),
-                                       lines));
+    EXPECT_TRUE(
+        db.Topics().WriteTopic(-1, id, name, QStringLiteral("kw"), QStringLiteral("C"), lines));
     Tree& tree = db.KnowledgeTree();
     PlaceNode(tree, tree.AddNode(tree.FirstNode(), name, id, kTopicImage));
     EXPECT_TRUE(db.SaveTree());
@@ -73,9 +74,7 @@ class DatabaseTest : public ::testing::Test {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
   }
 
-  QStringList WorkingFiles() const {
-    return QDir(Working()).entryList(QDir::Files | QDir::Hidden);
-  }
+  QStringList WorkingFiles() const { return QDir(Working()).entryList(QDir::Files | QDir::Hidden); }
 
   QTemporaryDir files_;
   RecordingHost host_;
@@ -202,8 +201,9 @@ TEST_F(DatabaseTest, DamagedFileIsRefusedWithAMessageOnlyAfterTheFirstPaint) {
   host_.painted = true;
   EXPECT_EQ(db.OpenDatabase(file).outcome, OpenOutcome::kNotCombinedFile);
   ASSERT_EQ(host_.errors.size(), 1);
-  EXPECT_EQ(host_.errors[0], QStringLiteral("Error: Cannot open ") + file +
-                                 QStringLiteral("\nFile maybe corrupt or not a valid Vorlan file."));
+  EXPECT_EQ(host_.errors[0],
+            QStringLiteral("Error: Cannot open ") + file +
+                QStringLiteral("\nFile maybe corrupt or not a valid Vorlan file."));
   EXPECT_FALSE(db.IsOpen());
   EXPECT_TRUE(db.CurrentDatabaseName().isEmpty());
   EXPECT_TRUE(WorkingFiles().isEmpty());
@@ -240,31 +240,250 @@ TEST_F(DatabaseTest, TrailerOnlyFileOpensWithANewTableAndAnEmptyTree) {
   EXPECT_EQ(db.Table().RecordCount(), 2);
 }
 
-TEST_F(DatabaseTest, FailedSaveKeepsTheOldFileAndTheWorkingFiles) {
+// A failure at any file operation of adding a topic and closing (tree file, combined file)
+// leaves the combined file as it was, or, from the rename on, complete with the topic; a close
+// that reports failure keeps the working files.
+TEST_F(DatabaseTest, AFailureAtAnyWriteNeverLeavesAHalfWrittenDatabase) {
   const QString file = NewDatabase();
-  for (const QString& failing : {QStringLiteral("create"), QStringLiteral("write"),
-                                 QStringLiteral("rename")}) {
-    SCOPED_TRACE(failing.toStdString());
-    FaultInjectingFileOps probe;
-    {
-      Database db(Working(), &host_, probe);
-      ASSERT_TRUE(db.OpenDatabase(file).ok());
-      ASSERT_TRUE(db.CloseDatabase());
-    }
-    const int failAt = int(probe.log().indexOf(failing));
-    ASSERT_GE(failAt, 0);
+  const QByteArray before = ReadBytes(file);
+  auto addAndClose = [&](Database& db) {
+    const int id = db.Topics().NewTopicId();
+    EXPECT_TRUE(db.Topics().WriteTopic(-1, id, QStringLiteral("Unsaved"), QString(), QString(),
+                                       {QStringLiteral("kept in the working files")}));
+    Tree& tree = db.KnowledgeTree();
+    PlaceNode(tree, tree.AddNode(tree.FirstNode(), QStringLiteral("Unsaved"), id, kTopicImage));
+    db.SaveTree();  // may fail; the close writes the tree again
+    return db.CloseDatabase();
+  };
+  FaultInjectingFileOps probe;
+  {
+    Database db(Working(), &host_, probe);
+    ASSERT_TRUE(db.OpenDatabase(file).ok());
+    ASSERT_TRUE(addAndClose(db));
+  }
+  ASSERT_TRUE(WriteBytes(file, before));
+  ASSERT_GE(probe.operations(), 10) << probe.log().join(' ').toStdString();
 
-    const QByteArray before = ReadBytes(file);
+  for (int failAt = 0; failAt < probe.operations(); ++failAt) {
+    SCOPED_TRACE(probe.log()[failAt].toStdString() + " #" + std::to_string(failAt));
+    ASSERT_TRUE(WriteBytes(file, before));
     FaultInjectingFileOps ops(failAt);
     Database db(Working(), &host_, ops);
     ASSERT_TRUE(db.OpenDatabase(file).ok());
-    AddTopic(db, QStringLiteral("Unsaved"), {QStringLiteral("kept in the working files")});
-    EXPECT_FALSE(db.CloseDatabase());
-    EXPECT_FALSE(db.LastError().isEmpty());
-    EXPECT_EQ(ReadBytes(file), before);
-    EXPECT_TRUE(ReadBytes(db.Members().memo()).contains("kept in the working files"));
-    db.DiscardDatabase();
+    const bool closed = addAndClose(db);
+    const QByteArray after = ReadBytes(file);
+    if (!closed) {
+      EXPECT_FALSE(db.LastError().isEmpty());
+      if (after != before) {
+        EXPECT_EQ(probe.log()[failAt], QStringLiteral("sync-folder"));
+      }
+      EXPECT_TRUE(ReadBytes(db.Members().memo()).contains("kept in the working files"));
+      db.DiscardDatabase();
+    }
+    if (after != before) {
+      Database check(Working(), &host_);
+      ASSERT_TRUE(check.OpenDatabase(file).ok());
+      ASSERT_EQ(check.KnowledgeTree().FirstNode()->ChildCount(), 1);
+      EXPECT_EQ(check.KnowledgeTree().FirstNode()->Child(0)->caption, QStringLiteral("Unsaved"));
+      check.DiscardDatabase();
+    } else {
+      EXPECT_FALSE(closed) << "a save that wrote nothing reported success";
+    }
+    EXPECT_TRUE(QDir(files_.path())
+                    .entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden)
+                    .isEmpty())
+        << "a failed save left its temporary file";
   }
+}
+
+/// What another program does to the working files of an open database.
+struct VanishCase {
+  const char* name;
+  int member;     // index in MemberPaths::members
+  bool truncate;  // cut to its first 32 bytes instead of removing it
+  const char* message;
+};
+
+class VanishedMemberTest : public DatabaseTest, public ::testing::WithParamInterface<VanishCase> {};
+
+// Another copy of the program that removed (or cut) the working files of this one must not make
+// this one write a combined file from what is left.
+TEST_P(VanishedMemberTest, SaveRefusesAndKeepsTheDatabaseFile) {
+  const QString file = NewDatabase();
+  {
+    Database db(Working(), &host_);
+    ASSERT_TRUE(db.OpenDatabase(file).ok());
+    for (int i = 0; i < 5; ++i) AddTopic(db, QStringLiteral("T%1").arg(i), {QString(600, 'x')});
+    ASSERT_TRUE(db.CloseDatabase());
+  }
+  const QByteArray saved = ReadBytes(file);
+  Database db(Working(), &host_);
+  ASSERT_TRUE(db.OpenDatabase(file).ok());
+  const QString victim = db.Members().members[GetParam().member];
+  if (GetParam().truncate) {
+    ASSERT_TRUE(QFile::resize(victim, 32));
+  } else {
+    ASSERT_TRUE(QFile::remove(victim));
+  }
+  AddTopic(db, QStringLiteral("After"), {QStringLiteral("new")});
+  EXPECT_FALSE(db.SaveDatabase());
+  EXPECT_TRUE(db.LastError().contains(QString::fromUtf8(GetParam().message)))
+      << db.LastError().toStdString();
+  EXPECT_EQ(ReadBytes(file), saved);
+  EXPECT_FALSE(db.CloseDatabase());
+  EXPECT_EQ(ReadBytes(file), saved);
+  db.DiscardDatabase();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VanishedMemberTest,
+                         ::testing::Values(VanishCase{"TableRemoved", 1, false, "removed"},
+                                           VanishCase{"MemoRemoved", 2, false, "removed"},
+                                           VanishCase{"TableCut", 1, true, "cut"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A tree file removed while the database is open is written again by the save (the tree is held
+// in memory), so nothing is lost.
+TEST_F(DatabaseTest, ARemovedTreeFileIsWrittenAgainFromMemory) {
+  const QString file = NewDatabase();
+  Database db(Working(), &host_);
+  ASSERT_TRUE(db.OpenDatabase(file).ok());
+  AddTopic(db, QStringLiteral("Kept"), {QStringLiteral("x")});
+  ASSERT_TRUE(QFile::remove(db.Members().tree()));
+  ASSERT_TRUE(db.CloseDatabase()) << db.LastError().toStdString();
+  Database check(Working(), &host_);
+  ASSERT_TRUE(check.OpenDatabase(file).ok());
+  EXPECT_EQ(check.KnowledgeTree().FirstNode()->ChildCount(), 1);
+}
+
+TEST_F(DatabaseTest, OneWriterAtATimeReadersAnyTime) {
+  const QString file = NewDatabase();
+  Database writer(Working(), &host_);
+  ASSERT_TRUE(writer.OpenDatabase(file).ok());
+  AddTopic(writer, QStringLiteral("First"), {QStringLiteral("x")});
+  ASSERT_TRUE(writer.SaveDatabase());
+
+  RecordingHost other;
+  other.painted = false;  // said even before the window is painted
+  Database second(File(QStringLiteral("w2/")), &other);
+  ASSERT_TRUE(QDir().mkpath(File(QStringLiteral("w2"))));
+  const OpenResult refused = second.OpenDatabase(file);
+  EXPECT_EQ(refused.outcome, OpenOutcome::kInUse);
+  ASSERT_EQ(other.errors.size(), 1);
+  EXPECT_TRUE(other.errors[0].contains("in use")) << other.errors[0].toStdString();
+  EXPECT_FALSE(second.IsOpen());
+
+  OpenOptions reading;
+  reading.forWriting = false;
+  ASSERT_TRUE(second.OpenDatabase(file, reading).ok());
+  EXPECT_EQ(second.KnowledgeTree().FirstNode()->ChildCount(), 1);
+  AddTopic(second, QStringLiteral("Not saved"), {QStringLiteral("y")});
+  EXPECT_FALSE(second.SaveDatabase());
+  second.DiscardDatabase();
+
+  ASSERT_TRUE(writer.CloseDatabase());
+  EXPECT_TRUE(second.OpenDatabase(file).ok());
+  EXPECT_TRUE(second.CloseDatabase());
+}
+
+TEST_F(DatabaseTest, OpeningWithoutCreatingLeavesAMissingFileMissing) {
+  Database db(Working(), &host_);
+  OpenOptions options;
+  options.createMissing = false;
+  EXPECT_EQ(db.OpenDatabase(File(QStringLiteral("none.vnb")), options).outcome,
+            OpenOutcome::kNotFound);
+  EXPECT_TRUE(QDir(files_.path()).entryList({QStringLiteral("Untitled*")}).isEmpty());
+}
+
+/// Damage done to the topic table of a combined file, as a crash during an append leaves it.
+struct TableDamage {
+  const char* name;
+  bool cutLastRecord;  // false: the header's record count is raised by one instead
+};
+
+class DamagedTableTest : public DatabaseTest, public ::testing::WithParamInterface<TableDamage> {};
+
+TEST_P(DamagedTableTest, OpensRepaired) {
+  const QString file = NewDatabase();
+  {
+    Database db(Working(), &host_);
+    ASSERT_TRUE(db.OpenDatabase(file).ok());
+    for (const char* name : {"One", "Two", "Three"}) {
+      AddTopic(db, QString::fromLatin1(name), {QStringLiteral("text")});
+    }
+    ASSERT_TRUE(db.CloseDatabase());
+  }
+  // Take the table out, damage it, and put it back.
+  const QString scratch = File(QStringLiteral("scratch/"));
+  ASSERT_TRUE(QDir().mkpath(scratch));
+  const QString base = scratch + QStringLiteral("kb.vnk");
+  ASSERT_TRUE(ReadCombinedFile(file, 0, base));
+  const QString dbf = scratch + QStringLiteral("kb.dbf");
+  QByteArray table = ReadBytes(dbf);
+  const int headerLength = uint8_t(table[8]) | uint8_t(table[9]) << 8;
+  const int recordLength = uint8_t(table[10]) | uint8_t(table[11]) << 8;
+  const int stored = uint8_t(table[4]) | uint8_t(table[5]) << 8;
+  ASSERT_EQ(table.size(), headerLength + stored * recordLength + 1);
+  if (GetParam().cutLastRecord) {
+    table.truncate(headerLength + (stored - 1) * recordLength + recordLength / 2);
+  } else {
+    table[4] = char(stored + 1);
+  }
+  ASSERT_TRUE(WriteBytes(dbf, table));
+  ASSERT_TRUE(WriteCombinedFile(0, base, file, Trailer::ForMembers("kb.vnb")));
+
+  Database db(Working(), &host_);
+  const OpenResult opened = db.OpenDatabase(file);
+  ASSERT_TRUE(opened.ok()) << opened.message.toStdString();
+  const int whole = GetParam().cutLastRecord ? stored - 1 : stored;
+  EXPECT_EQ(db.Table().RecordCount(), whole);
+  const QByteArray repaired = ReadBytes(db.Members().table());
+  EXPECT_EQ(uint8_t(repaired[4]), whole);
+  EXPECT_EQ(repaired.size(), headerLength + whole * recordLength + 1);
+  EXPECT_EQ(repaired.back(), char(0x1A));
+  TopicContent topic;
+  EXPECT_EQ(db.Topics().ReadTopic(5, topic), true);
+  EXPECT_EQ(db.Topics().ReadTopic(7, topic), !GetParam().cutLastRecord);
+  EXPECT_TRUE(host_.errors.isEmpty()) << host_.errors.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedTableTest,
+                         ::testing::Values(TableDamage{"CountRaisedByOne", false},
+                                           TableDamage{"LastRecordCutInHalf", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A combined file cut short: the members past its end are left out with a word to the user,
+// and the damaged original survives the first save over it.
+TEST_F(DatabaseTest, MembersPastTheEndAreNamedAndTheDamagedFileIsKept) {
+  const QString file = NewDatabase();
+  {
+    Database db(Working(), &host_);
+    ASSERT_TRUE(db.OpenDatabase(file).ok());
+    AddTopic(db, QStringLiteral("Lost"), {QString(2000, 'l')});
+    ASSERT_TRUE(db.CloseDatabase());
+  }
+  const QByteArray whole = ReadBytes(file);
+  const QByteArray damaged = whole.left(100) + whole.right(569);  // the tree and little more
+  ASSERT_TRUE(WriteBytes(file, damaged));
+
+  Database db(Working(), &host_);
+  ASSERT_TRUE(db.OpenDatabase(file).ok());
+  ASSERT_EQ(host_.errors.size(), 1);
+  EXPECT_TRUE(host_.errors[0].contains(".dbf, .dbt")) << host_.errors[0].toStdString();
+  EXPECT_TRUE(host_.errors[0].contains("kb.vnb.damaged")) << host_.errors[0].toStdString();
+  EXPECT_EQ(db.Table().RecordCount(), 2);  // a fresh table
+
+  AddTopic(db, QStringLiteral("New"), {QStringLiteral("after the damage")});
+  ASSERT_TRUE(db.CloseDatabase()) << db.LastError().toStdString();
+  EXPECT_EQ(ReadBytes(file + QStringLiteral(".damaged")), damaged);
+  EXPECT_TRUE(ReadBytes(file).contains("after the damage"));
+
+  host_.errors.clear();
+  ASSERT_TRUE(db.OpenDatabase(file).ok());
+  EXPECT_TRUE(host_.errors.isEmpty());
+  AddTopic(db, QStringLiteral("Later"), {QStringLiteral("x")});
+  ASSERT_TRUE(db.CloseDatabase());
+  EXPECT_EQ(ReadBytes(file + QStringLiteral(".damaged")), damaged) << "kept once, not again";
+  EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".damaged2")));
 }
 
 TEST_F(DatabaseTest, NoSaveWhileATableScanRuns) {

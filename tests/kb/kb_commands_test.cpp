@@ -1,11 +1,12 @@
 #include "kb/cli/kb_commands.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include "combined_file_test_support.h"
 
@@ -13,6 +14,7 @@ namespace vorlan {
 namespace {
 
 using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 /// Runs vorlan-kb commands in-process with a private temporary folder, so the test can see
 /// that no working file is left behind.
@@ -148,10 +150,16 @@ TEST_P(KbCommandFailureTest, ReportsOnStandardError) {
   args.replaceInStrings(QStringLiteral("$DB"), db);
   args.replaceInStrings(QStringLiteral("$DIR"), dir_.path());
   qputenv("VORLAN_NEW_PASSWORD", "abc");  // too short for passwd
+  ASSERT_TRUE(WriteBytes(Path(QStringLiteral("x.dat")), ReadBytes(db)));
   EXPECT_EQ(Run(args, "text"), GetParam().exitCode);
   EXPECT_TRUE(err_.contains(QString::fromUtf8(GetParam().message))) << err_.toStdString();
+  if (GetParam().exitCode == 1) {
+    EXPECT_EQ(err_.count('\n'), 1) << "said once";
+  }
   EXPECT_TRUE(out_.isEmpty());
   EXPECT_EQ(QFileInfo(db).size(), 580) << "a failed command changed the database";
+  EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("Untitled*")}).isEmpty())
+      << "a command created a database";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,14 +168,88 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"no_command", {}, 2, "usage"},
         FailureCase{"unknown_command", {"frobnicate"}, 2, "usage"},
         FailureCase{"missing_file", {"list", "$DIR/none.vnb"}, 1, "File not found"},
-        FailureCase{"not_a_database", {"info", "$DIR"}, 1, "File not found"},
+        FailureCase{"not_a_database", {"info", "$DIR"}, 1, "must end in .vnb"},
+        // A database under another extension is not renamed, and nothing new is made.
+        FailureCase{"other_extension_list", {"list", "$DIR/x.dat"}, 1, "must end in .vnb"},
+        FailureCase{
+            "other_extension_add", {"add", "$DIR/x.dat", "--name", "N"}, 1, "must end in .vnb"},
+        FailureCase{"bad_wait", {"rm", "$DB", "5", "--wait", "soon"}, 1, "--wait"},
         FailureCase{"new_over_existing", {"new", "$DB"}, 1, "already exists"},
         FailureCase{"unknown_topic", {"cat", "$DB", "77"}, 1, "No topic 77"},
         FailureCase{"bad_id", {"rm", "$DB", "x"}, 1, "not a topic identifier"},
-        FailureCase{"name_too_long", {"add", "$DB", "--name", QString(151, 'n')}, 1,
-                    "longer than 150"},
+        FailureCase{
+            "name_too_long", {"add", "$DB", "--name", QString(151, 'n')}, 1, "longer than 150"},
         FailureCase{"short_password", {"passwd", "$DB"}, 1, "at least 5"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Passwords the tool refuses, as the window's dialog does: the database stays as it was.
+TEST_F(KbCommandsTest, UnusablePasswordsAreRefused) {
+  const QString db = Path(QStringLiteral("kb.vnb"));
+  ASSERT_EQ(Run({"new", db}), 0);
+  const QByteArray before = ReadBytes(db);
+  const struct {
+    QString password;
+    const char* message;
+  } cases[] = {{QStringLiteral("abc"), "at least 5"},
+               {QString(12, QLatin1Char('0')), "key 0"},  // twelve zeros hash to 0
+               {QString(24, QLatin1Char(' ')), "key 0"},
+               {QString(256, 'p'), "at most 255"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.password.toStdString());
+    qputenv("VORLAN_NEW_PASSWORD", c.password.toUtf8());
+    EXPECT_EQ(Run({"passwd", db}), 1);
+    EXPECT_TRUE(err_.contains(QString::fromUtf8(c.message))) << err_.toStdString();
+    EXPECT_EQ(ReadBytes(db), before);
+  }
+  qputenv("VORLAN_NEW_PASSWORD", QByteArray(11, 'a'));
+  ASSERT_EQ(Run({"passwd", db}), 0) << err_.toStdString();
+  ASSERT_EQ(Run({"info", db}), 0);
+  EXPECT_TRUE(out_.contains("encrypted: yes"));
+}
+
+// Plain text of an encrypted database is written for the user alone.
+TEST_F(KbCommandsTest, ExtractOfAnEncryptedDatabaseIsForTheUserAlone) {
+  const QString db = Path(QStringLiteral("kb.vnb"));
+  ASSERT_EQ(Run({"new", db}), 0);
+  ASSERT_EQ(Run({"add", db, "--name", "Secret"}, "secret text"), 0);
+  for (const bool encrypted : {false, true}) {
+    SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+    if (encrypted) {
+      qputenv("VORLAN_NEW_PASSWORD", "hunter22");
+      ASSERT_EQ(Run({"passwd", db}), 0) << err_.toStdString();
+      qputenv("VORLAN_PASSWORD", "hunter22");
+    }
+    const QString out = Path(encrypted ? QStringLiteral("sealed/deep") : QStringLiteral("open"));
+    ASSERT_EQ(Run({"extract", db, out}), 0) << err_.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(out).constData(), &st), 0);
+    EXPECT_EQ((st.st_mode & 077) == 0, encrypted) << std::oct << st.st_mode;
+    ASSERT_EQ(::stat(QFile::encodeName(out + QStringLiteral("/kb.dbt")).constData(), &st), 0);
+    EXPECT_EQ((st.st_mode & 077) == 0, encrypted) << std::oct << st.st_mode;
+    if (encrypted) {
+      ASSERT_EQ(::stat(QFile::encodeName(Path(QStringLiteral("sealed"))).constData(), &st), 0);
+      EXPECT_EQ(st.st_mode & 077, 0u) << std::oct << st.st_mode;
+    }
+  }
+}
+
+// A database cut short opens with the members it still holds and a warning that names the
+// rest; reading it changes nothing.
+TEST_F(KbCommandsTest, ADamagedDatabaseIsReportedByReaders) {
+  const QString db = Path(QStringLiteral("kb.vnb"));
+  ASSERT_EQ(Run({"new", db}), 0);
+  ASSERT_EQ(Run({"add", db, "--name", "T"}, QString(3000, 't')), 0);
+  const QByteArray whole = ReadBytes(db);
+  const QByteArray damaged = whole.left(64) + whole.right(569);
+  ASSERT_TRUE(WriteBytes(db, damaged));
+  for (const char* command : {"list", "info"}) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(Run({command, db}), 0) << err_.toStdString();
+    EXPECT_TRUE(err_.contains("warning")) << err_.toStdString();
+    EXPECT_TRUE(err_.contains(".dbf, .dbt")) << err_.toStdString();
+  }
+  EXPECT_EQ(ReadBytes(db), damaged);
+}
 
 }  // namespace
 }  // namespace vorlan

@@ -1,0 +1,111 @@
+// A working folder on a file system that fills up: every write is checked, a write that failed
+// never replaces anything, and the command stops with the cause. The file system is a small
+// tmpfs mounted in a mount namespace of the test's own (unshare), filled to a different level
+// on each run, with the real vorlan-kb working in it.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "combined_file_test_support.h"
+
+namespace vorlan {
+namespace {
+
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
+
+const QString kProgram = QStringLiteral(VORLAN_BINARY_DIR "/kb/cli/vorlan-kb");
+constexpr int kFileSystemKiB = 256;
+
+struct Outcome {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+Outcome RunProcess(const QString& program, const QStringList& args,
+                   const QProcessEnvironment& environment, const QByteArray& input = {}) {
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(program, args);
+  process.write(input);
+  process.closeWriteChannel();
+  process.waitForFinished(60000);
+  return Outcome{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                 QString::fromUtf8(process.readAllStandardOutput()),
+                 QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST(FullWorkingFolder, ACommandStopsWithTheCauseAndTheDatabaseStaysWhole) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QProcessEnvironment normal = QProcessEnvironment::systemEnvironment();
+  normal.insert("VORLAN_TEMP_DIR", dir.filePath("temp"));
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("temp")));
+  const QString db = dir.filePath("kb.vnb");
+  ASSERT_EQ(RunProcess(kProgram, {"new", db}, normal).exitCode, 0);
+  for (int i = 0; i < 16; ++i) {
+    ASSERT_EQ(RunProcess(kProgram,
+                         {"add", db, "--folder", QStringLiteral("F%1\\Sub").arg(i % 3), "--name",
+                          QStringLiteral("Topic %1").arg(i)},
+                         normal, QByteArray(1500, char('a' + i)))
+                  .exitCode,
+              0);
+  }
+  const QByteArray original = ReadBytes(db);
+  // What the command gives with room enough.
+  ASSERT_EQ(RunProcess(kProgram, {"rm", db, "5"}, normal).exitCode, 0);
+  const Outcome roomy = RunProcess(kProgram, {"list", db}, normal);
+  ASSERT_EQ(roomy.exitCode, 0);
+  const QString expected = roomy.out;
+  ASSERT_TRUE(expected.contains("deleted"));
+
+  const QString run = dir.filePath("run");
+  ASSERT_TRUE(QDir().mkpath(run));
+  QProcessEnvironment full = QProcessEnvironment::systemEnvironment();
+  full.remove("VORLAN_TEMP_DIR");
+  full.insert("RUN", run);
+  full.insert("KB", kProgram);
+  full.insert("DB", db);
+  const QString script =
+      QStringLiteral(
+          "mount -t tmpfs -o size=%1k,mode=0700 tmpfs \"$RUN\" || exit 97\n"
+          "dd if=/dev/zero of=\"$RUN/filler\" bs=1024 count=\"$FILL\" 2>/dev/null\n"
+          "XDG_RUNTIME_DIR=\"$RUN\" exec \"$KB\" rm \"$DB\" 5\n")
+          .arg(kFileSystemKiB);
+
+  int failures = 0;
+  int successes = 0;
+  for (int free = 0; free <= 96; free += 4) {
+    SCOPED_TRACE("free KiB: " + std::to_string(free));
+    ASSERT_TRUE(WriteBytes(db, original));
+    full.insert("FILL", QString::number(kFileSystemKiB - free));
+    const Outcome removed = RunProcess("unshare", {"-rm", "sh", "-c", script}, full);
+    if (removed.exitCode == 97 || (removed.exitCode != 0 && removed.err.contains("unshare"))) {
+      GTEST_SKIP() << "no tmpfs in a mount namespace here: " << removed.err.toStdString();
+    }
+    if (removed.exitCode == 0) {
+      ++successes;
+      const Outcome after = RunProcess(kProgram, {"list", db}, normal);
+      ASSERT_EQ(after.exitCode, 0) << after.err.toStdString();
+      EXPECT_EQ(after.out.toStdString(), expected.toStdString())
+          << "the saved database lost part of its tree or table";
+    } else {
+      ++failures;
+      EXPECT_EQ(removed.exitCode, 1) << removed.err.toStdString();
+      EXPECT_TRUE(removed.err.contains("No space left on device")) << removed.err.toStdString();
+      EXPECT_EQ(removed.err.count('\n'), 1) << removed.err.toStdString();
+      EXPECT_EQ(ReadBytes(db), original) << "a failed command changed the database";
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList({".kb.vnb.*"}, QDir::Files | QDir::Hidden).isEmpty());
+  }
+  EXPECT_GT(failures, 0) << "the file system never filled up: make it smaller";
+  EXPECT_GT(successes, 0) << "no run had room enough: give the file system more";
+}
+
+}  // namespace
+}  // namespace vorlan
