@@ -54,6 +54,8 @@ TVorlan_Editor::TVorlan_Editor(const QString& workingFolder, TPrompter* prompter
   WireTree();
   WireTopicPage();
 
+  Run([this] { OpenDialog1.Filter = PrepareFileDialogFilter(); });
+  Run([] { PurgeFileBookmarks(); });
   catalogue_.SetHost(this);
   Run([this] { catalogue_.RescanSchemes(); });
   Run([this] { workflow_->NewTopicSyntax = ReadNewTopicSyntax(); });
@@ -86,8 +88,14 @@ void TVorlan_Editor::ApplyTopicEditorConfig() {
 }
 
 TVorlan_Editor::~TVorlan_Editor() {
-  // Whatever the close left unsaved is saved now (nothing is written twice).
-  if (!db_->CurrentDatabaseName().isEmpty()) db_->CloseDatabase();
+  // Whatever the close left unsaved is saved now (nothing is written twice); the node selected
+  // in a database that no close has put away is remembered as a close would.
+  const QString name = db_->CurrentDatabaseName();
+  const int lastNode =
+      name.isEmpty() ? -1 : AbsoluteIndex(db_->KnowledgeTree(), DCTree->Selected());
+  if (!name.isEmpty()) db_->CloseDatabase();
+  Run([this] { WriteUseToolTips(Menus.TreeToolTips1->isChecked()); });
+  if (lastNode >= 0) Run([&] { WriteLastNode(name, lastNode); });
 }
 
 void TVorlan_Editor::WireCommands() {

@@ -87,6 +87,12 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   QLabel* FolderHintText = nullptr;
   /// Window position, key "Win" value "Pos"; saving it also stores the tree panel's width.
   TFormPoser FormPoser1;
+  /// `OpenDialog1`, the source file open dialog: its filter is built at creation from the file
+  /// types (written with their defaults on the first run), with entry 4 to start with.
+  struct TOpenDialogSetup {
+    QString Filter;
+    int FilterIndex = 4;
+  } OpenDialog1;
   TMainMenus Menus;
   /// `MRUFileList2`: the recent databases ("Reopen" of the Vorlan menu).
   TMRUFileList& RecentDatabases() { return recent_; }

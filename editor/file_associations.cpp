@@ -1,8 +1,6 @@
 #include "editor/file_associations.h"
 
-#include "platform/registry/registry.h"
-#include "platform/registry/user_hive.h"
-#include "settings/settings_keys.h"
+#include "settings/breggy.h"
 
 namespace vorlan {
 
@@ -29,32 +27,7 @@ QString NormalizeExtensions(const QString& text) {
 }
 
 void StoreSchemeExtensions(const QString& scheme, const QString& text) {
-  if (scheme.isEmpty()) return;
-  Registry reg(OpenUserHive());
-  if (!reg.OpenKey(settingskeys::kFileTypes, false)) return;
-  for (const QString& name : reg.GetValueNames()) {
-    if (reg.ReadString(name).compare(scheme, Qt::CaseInsensitive) == 0) reg.DeleteValue(name);
-  }
-  if (!text.isEmpty()) {
-    QString list = text.toLower();
-    if (!list.endsWith(';')) list += ';';
-    for (QString piece : list.split(';')) {
-      if (piece.isEmpty() || piece.size() > 5) continue;
-      if (!piece.startsWith('.')) piece.prepend('.');
-      if (piece.size() <= 5) reg.WriteString(piece, scheme);
-    }
-  }
-  reg.Close();
-}
-
-QString ReadSchemeExtensions(const QString& scheme) {
-  Registry reg(OpenUserHive());
-  if (!reg.OpenKey(settingskeys::kFileTypes, false)) return {};
-  QString out;
-  for (const QString& name : reg.GetValueNames()) {
-    if (reg.ReadString(name).compare(scheme, Qt::CaseInsensitive) == 0) out += name + ';';
-  }
-  return out;
+  SetSchemeExtensions(scheme, text, kAssociationDialogRule);
 }
 
 void TFileAssocModel::Load(const QStringList& schemes) {

@@ -1,5 +1,7 @@
 // File associations: which extensions belong to which scheme, kept in the settings store's
 // "Editor\FileTypes" table (value name = extension with its dot, data = scheme display name).
+// The settings store owns that table (SetSchemeExtensions, ReadSchemeExtensions); this file
+// holds what the association dialogs add to it.
 #pragma once
 
 #include <QString>
@@ -14,13 +16,10 @@ namespace vorlan {
 // are copied. Empty text stays empty.
 QString NormalizeExtensions(const QString& text);
 
-// Replaces the stored extensions of a scheme by those of `text` (lower-cased; pieces longer than
-// five characters with their dot are skipped). Nothing happens for an empty scheme or when the
-// table does not exist.
+// Replaces the stored extensions of a scheme by those of `text` by the dialog's rule
+// (kAssociationDialogRule: lower-cased; pieces longer than five characters with their dot are
+// skipped). Nothing happens for an empty scheme or when the table does not exist.
 void StoreSchemeExtensions(const QString& scheme, const QString& text);
-
-// The extensions stored for a scheme, each followed by ";", in table order.
-QString ReadSchemeExtensions(const QString& scheme);
 
 // The rows of the association dialog, edited in memory until Okay stores them.
 class TFileAssocModel {

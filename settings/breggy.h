@@ -33,13 +33,36 @@ inline constexpr int kFileDialogFilterIndex = 1;
 /// Creates "Editor\FileTypes" and stores the default table, row 29 down to row 0.
 void WriteDefaultFileTypes();
 
-/// Replaces the extensions of a scheme: deletes every value whose data is the scheme (without
-/// regard to case), then writes one value per item of the ";"-separated list (upper-cased, not
-/// trimmed, a "." put in front where missing; empty items and items longer than four characters
-/// skipped). Does nothing for an empty scheme name or when "Editor\FileTypes" is missing.
-void SetSchemeExtensions(const QString& scheme, const QString& extensions);
+/// How SetSchemeExtensions turns a ";"-separated list into values of "Editor\FileTypes": the
+/// list is upper- or lower-cased, items are not trimmed, empty items and items longer than
+/// maxItemLength are skipped, a "." is put in front of an item that lacks one, and an item that
+/// is then longer than maxNameLength is skipped too.
+struct ExtensionRule {
+  bool upperCase;
+  int maxItemLength;
+  int maxNameLength;
+};
+/// The default table's rule: upper case, items of at most four characters (".PAS", "abcd").
+inline constexpr ExtensionRule kDefaultTableRule{true, 4, 5};
+/// The association dialog's rule (StoreSchemeExtensions): lower case, items of at most five
+/// characters, also once the dot is in front (".html", "abcd").
+inline constexpr ExtensionRule kAssociationDialogRule{false, 5, 5};
 
-/// The scheme (upper case) stored for the extension of an existing file, or empty.
+/// The one writer of "Editor\FileTypes". Replaces the extensions of a scheme: deletes every
+/// value whose data is the scheme (without regard to case), then writes one value per item of
+/// the list by `rule`, with the scheme as data. Does nothing for an empty scheme name or when
+/// "Editor\FileTypes" is missing. Only string values name a scheme: a value of another type
+/// (left there by something else) is neither matched nor deleted, though an item of the same
+/// name replaces it.
+void SetSchemeExtensions(const QString& scheme, const QString& extensions,
+                         const ExtensionRule& rule = kDefaultTableRule);
+
+/// The names of the values that map to a scheme (without regard to case), each followed by
+/// ";", in their stored case and in table order; empty when the table is missing.
+QString ReadSchemeExtensions(const QString& scheme);
+
+/// The scheme (upper case) stored for the extension of an existing file, or empty (also when the
+/// extension's value is not a string).
 QString GetSchemeForFile(const QString& fileName);
 
 // --- Editor configurations -----------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 
 #include "platform/registry/registry.h"
 #include "platform/registry/user_hive.h"
@@ -11,26 +12,36 @@ namespace vorlan {
 
 namespace {
 
-constexpr int kMaxExtensionLength = 4;
+// The scheme a value of the table names: its text when it is a string, otherwise none. Other
+// programs may leave values of other types under the key; they belong to no scheme.
+std::optional<QString> SchemeOf(const Registry& reg, const QString& name) {
+  const std::optional<uint32_t> type = reg.GetDataType(name);
+  if (type != kRegSz && type != kRegExpandSz) return std::nullopt;
+  return reg.ReadString(name);
+}
 
-// SetSchemeExtensions on an open hive; "Editor\FileTypes" must exist.
-void StoreExtensions(Registry& reg, const QString& scheme, const QString& extensions) {
+bool NamesScheme(const Registry& reg, const QString& name, const QString& scheme) {
+  const std::optional<QString> data = SchemeOf(reg, name);
+  return data && data->compare(scheme, Qt::CaseInsensitive) == 0;
+}
+
+// SetSchemeExtensions on an open hive.
+void StoreExtensions(Registry& reg, const QString& scheme, const QString& extensions,
+                     const ExtensionRule& rule) {
   if (scheme.isEmpty() || !reg.OpenKey(settingskeys::kFileTypes, false)) return;
-  const QStringList names = reg.GetValueNames();
-  for (const QString& name : names) {
-    // Only string values can name a scheme; anything else stays.
-    if (reg.GetDataType(name) != kRegSz) continue;
-    if (reg.ReadString(name).compare(scheme, Qt::CaseInsensitive) == 0) reg.DeleteValue(name);
+  for (const QString& name : reg.GetValueNames()) {
+    if (NamesScheme(reg, name, scheme)) reg.DeleteValue(name);
   }
   if (extensions.isEmpty()) return;
-  QString list = extensions.toUpper();
+  QString list = rule.upperCase ? extensions.toUpper() : extensions.toLower();
   if (!list.endsWith(u';')) list.append(u';');
   while (!list.isEmpty()) {
     const qsizetype end = list.indexOf(u';');
     QString item = list.left(end);
     list.remove(0, end + 1);
-    if (item.isEmpty() || item.size() > kMaxExtensionLength) continue;
+    if (item.isEmpty() || item.size() > rule.maxItemLength) continue;
     if (!item.startsWith(u'.')) item.prepend(u'.');
+    if (item.size() > rule.maxNameLength) continue;
     reg.WriteString(item, scheme);
   }
 }
@@ -40,7 +51,9 @@ void StoreDefaultFileTypes(Registry& reg) {
   const auto rows = DefaultFileTypes();
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
     const QString extensions = QString::fromLatin1(row->extensions);
-    if (!extensions.isEmpty()) StoreExtensions(reg, QString::fromLatin1(row->scheme), extensions);
+    if (!extensions.isEmpty()) {
+      StoreExtensions(reg, QString::fromLatin1(row->scheme), extensions, kDefaultTableRule);
+    }
   }
 }
 
@@ -79,10 +92,21 @@ void WriteDefaultFileTypes() {
   reg.Close();
 }
 
-void SetSchemeExtensions(const QString& scheme, const QString& extensions) {
+void SetSchemeExtensions(const QString& scheme, const QString& extensions,
+                         const ExtensionRule& rule) {
   Registry reg(OpenUserHive());
-  StoreExtensions(reg, scheme, extensions);
+  StoreExtensions(reg, scheme, extensions, rule);
   reg.Close();
+}
+
+QString ReadSchemeExtensions(const QString& scheme) {
+  Registry reg(OpenUserHive());
+  if (!reg.OpenKey(settingskeys::kFileTypes, false)) return QString();
+  QString extensions;
+  for (const QString& name : reg.GetValueNames()) {
+    if (NamesScheme(reg, name, scheme)) extensions += name + u';';
+  }
+  return extensions;
 }
 
 QString GetSchemeForFile(const QString& fileName) {
@@ -90,9 +114,7 @@ QString GetSchemeForFile(const QString& fileName) {
   if (extension.isEmpty() || !QFileInfo::exists(fileName)) return QString();
   Registry reg(OpenUserHive());
   if (!reg.OpenKey(settingskeys::kFileTypes, false)) return QString();
-  const QString name = extension.toLower();
-  if (!reg.ValueExists(name)) return QString();
-  return reg.ReadString(name).toUpper();
+  return SchemeOf(reg, extension.toLower()).value_or(QString()).toUpper();
 }
 
 }  // namespace vorlan

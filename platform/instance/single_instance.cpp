@@ -8,6 +8,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QTimer>
 #include <memory>
 
 #include "platform/instance/private_folder.h"
@@ -16,7 +17,7 @@ namespace vorlan {
 
 namespace {
 
-constexpr int kConnectTimeoutMs = 2000;
+constexpr int kConnectTimeoutMs = static_cast<int>(kInstanceConnectTimeout.count());
 constexpr int kWriteTimeoutMs = 2000;
 constexpr int kLockTimeoutMs = 5000;
 // A client that sends more than this is not a copy of the program.
@@ -84,12 +85,23 @@ bool TSingleInstance::SendToRunning() {
 
 void TSingleInstance::AcceptConnections() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    const auto drop = [socket] {
+      socket->abort();
+      socket->deleteLater();
+    };
+    // A client that stays silent, or stops half-way, is not kept: it goes when the time is up.
+    // The timer belongs to the socket and ends with it.
+    auto* deadline = new QTimer(socket);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, socket, drop);
+    deadline->start(clientTimeout_);
+
     auto buffer = std::make_shared<QByteArray>();
-    const auto read = [this, socket, buffer] {
+    const auto read = [this, socket, buffer, drop] {
       buffer->append(socket->readAll());
       const QByteArray expected(kRestoreMessage);
       if (buffer->size() > kMaxMessage || !expected.startsWith(*buffer)) {
-        socket->abort();  // not a copy of this program
+        drop();  // not a copy of this program
       } else if (*buffer == expected) {
         buffer->clear();
         socket->disconnectFromServer();

@@ -12,10 +12,13 @@
 // a private "Greyhollow-<uid>" folder in the temporary folder, mode 0700, refused when it is a
 // symbolic link or owned by someone else) and is created with user-only access. A socket left by
 // a copy that died is removed, but only after a connection to it has failed, and under a lock
-// file so that two copies starting together cannot both become the first.
+// file so that two copies starting together cannot both become the first. A client that has not
+// sent the whole message within the client timeout (by default the time a later copy waits for
+// its connection) is dropped, so silent or stalled clients cannot pile up.
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <memory>
 
 class QLocalServer;
@@ -24,6 +27,10 @@ namespace vorlan {
 
 /// The message a second copy sends to the running one.
 inline constexpr char kRestoreMessage[] = "VORLAN_APP_QXM";
+
+/// How long a later copy waits for its connection, and how long the running copy waits for a
+/// connected client's message before dropping it.
+inline constexpr std::chrono::milliseconds kInstanceConnectTimeout{2000};
 
 class TSingleInstance : public QObject {
   Q_OBJECT
@@ -51,6 +58,10 @@ class TSingleInstance : public QObject {
   /// "<executableName>-<uid>": the socket's file name.
   static QString SocketFileName(const QString& executableName);
 
+  /// How long a connected client may take to send the whole message; counted from its
+  /// connection, for clients accepted from now on.
+  void SetClientTimeout(std::chrono::milliseconds timeout) { clientTimeout_ = timeout; }
+
  signals:
   /// A second copy has started: restore the main window if minimised and bring it to the front.
   void RestoreRequested();
@@ -62,6 +73,7 @@ class TSingleInstance : public QObject {
   QString serverName_;
   QString lockPath_;
   QString error_;
+  std::chrono::milliseconds clientTimeout_ = kInstanceConnectTimeout;
   std::unique_ptr<QLocalServer> server_;
 };
 

@@ -87,6 +87,36 @@ TEST_F(FileAssoc, DialogEditsInMemoryAndStoresOnOkay) {
   EXPECT_EQ(t.value(".c"), "C");  // a deleted row keeps its stored extensions
 }
 
+// Another program's values of other types under the table name no scheme: the dialog opens,
+// edits and stores around them, and they stay.
+TEST_F(FileAssoc, DialogWorksAroundValuesOfOtherTypes) {
+  WriteDefaultFileTypes();
+  {
+    Registry reg = Hive();
+    ASSERT_TRUE(reg.OpenKey(settingskeys::kFileTypes, false));
+    reg.WriteInteger(".cfg", 7);
+    reg.WriteBinaryData(".bin", QByteArray("\x01\x02", 2));
+    reg.Close();
+  }
+  TEdit_FileAssoc dlg;
+  dlg.Open({"{none}", "C", "Delphi"});
+  ASSERT_EQ(dlg.ListView()->topLevelItemCount(), 2);
+  EXPECT_EQ(dlg.ListView()->topLevelItem(0)->text(1), ".C;.C86;.H;.MXT;");
+  dlg.RunEditor = [](TFileAssoc_Editor& e) {
+    e.FileTypesEdit()->setText(NormalizeExtensions("*.c;*.h;*.inl"));
+    return true;
+  };
+  dlg.EditSelected();
+  dlg.Okay();
+
+  EXPECT_EQ(ReadSchemeExtensions("C"), ".c;.h;.inl;");
+  Registry reg = Hive();
+  ASSERT_TRUE(reg.OpenKey(settingskeys::kFileTypes, false));
+  EXPECT_EQ(reg.GetDataType(".cfg"), kRegDword);
+  EXPECT_EQ(reg.ReadInteger(".cfg"), 7);
+  EXPECT_EQ(reg.GetDataType(".bin"), kRegBinary);
+}
+
 TEST(DefaultAssociations, SelectsTheEditedSchemeOrTheFirstRow) {
   TDef_F_Exts dlg;
   ASSERT_EQ(dlg.ListView()->topLevelItemCount(), 30);

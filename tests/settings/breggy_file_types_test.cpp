@@ -103,6 +103,78 @@ INSTANTIATE_TEST_SUITE_P(Lists, SchemeItems,
                                            ItemsCase{"x;;.y;", {".X", ".Y"}},
                                            ItemsCase{"a.b", {".A.B"}}));
 
+// Both writers of the table, the first-run default rule and the association dialog's rule, on a
+// table that also holds values of other types (left there by another program): those name no
+// scheme, so storing, listing and looking up go around them and leave them as they are, unless
+// an item of the same name replaces one.
+struct ForeignCase {
+  const char* label;
+  ExtensionRule rule;
+  const char* list;
+  std::vector<const char*> mine;  // the values that name "Mine" afterwards, in table order
+  bool dwordReplaced;             // the list names ".cfg", the foreign DWORD's name
+};
+
+void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.label; }
+
+class ForeignValue : public FileTypesTest, public ::testing::WithParamInterface<ForeignCase> {
+ protected:
+  void SetUp() override {
+    WriteDefaultFileTypes();
+    SetSchemeExtensions("Mine", "old", GetParam().rule);
+    Registry reg = Hive();
+    ASSERT_TRUE(reg.OpenKey(Key("\\Editor\\FileTypes"), false));
+    reg.WriteInteger(".cfg", 7);
+    reg.WriteBinaryData(".bin", QByteArray("\x01\x02", 2));
+    reg.Close();
+  }
+  // The names of the string values that name `scheme`, in table order.
+  std::vector<QString> NamesOf(const QString& scheme) {
+    std::vector<QString> names;
+    Registry reg = Hive();
+    reg.OpenKey(Key("\\Editor\\FileTypes"), false);
+    for (const QString& name : reg.GetValueNames()) {
+      if (reg.GetDataType(name) == kRegSz && reg.ReadString(name) == scheme) names.push_back(name);
+    }
+    return names;
+  }
+};
+
+TEST_P(ForeignValue, NamesNoSchemeForEitherRule) {
+  const ForeignCase& c = GetParam();
+  SetSchemeExtensions("mine", c.list, c.rule);  // the scheme's former values go, any case
+
+  const std::vector<QString> expected(c.mine.begin(), c.mine.end());
+  EXPECT_EQ(NamesOf("mine"), expected);
+  EXPECT_TRUE(NamesOf("Mine").empty());
+  QString listed;
+  for (const QString& name : expected) listed += name + ';';
+  EXPECT_EQ(ReadSchemeExtensions("MINE"), listed);
+  EXPECT_EQ(ReadSchemeExtensions("Delphi").split(';', Qt::SkipEmptyParts).size(), 5);
+
+  Registry reg = Hive();
+  ASSERT_TRUE(reg.OpenKey(Key("\\Editor\\FileTypes"), false));
+  EXPECT_EQ(reg.GetDataType(".bin"), kRegBinary);
+  EXPECT_EQ(reg.GetDataType(".cfg"), c.dwordReplaced ? kRegSz : kRegDword);
+  EXPECT_EQ(GetSchemeForFile(Touch("settings.cfg")), c.dwordReplaced ? "MINE" : "");
+  EXPECT_EQ(GetSchemeForFile(Touch("blob.bin")), "");
+  EXPECT_EQ(GetSchemeForFile(Touch("unit.pas")), "DELPHI");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ForeignValue,
+    ::testing::Values(
+        ForeignCase{"DefaultTable", kDefaultTableRule, "zz; .pm;.html", {".ZZ", ". .PM"}, false},
+        // The registry keeps a replaced value's name as it was first written.
+        ForeignCase{"DefaultTableOverTheForeignName", kDefaultTableRule, "CFG", {".cfg"}, true},
+        ForeignCase{
+            "Dialog", kAssociationDialogRule, ".ZZ;.html;abcde;x", {".zz", ".html", ".x"}, false},
+        ForeignCase{"DialogOverTheForeignName", kAssociationDialogRule, ".cfg;", {".cfg"}, true},
+        ForeignCase{"DialogEmptyList", kAssociationDialogRule, "", {}, false}),
+    [](const ::testing::TestParamInfo<ForeignCase>& info) {
+      return std::string(info.param.label);
+    });
+
 TEST_F(FileTypesTest, SetSchemeExtensionsNeedsTheKeyAndAName) {
   SetSchemeExtensions("Perl", ".PL");
   EXPECT_TRUE(FileTypes().empty());

@@ -142,6 +142,38 @@ TEST_F(SingleInstanceTest, OnlyTheRestoreMessageRestores) {
   EXPECT_EQ(restored.count(), 1);
 }
 
+// A client that connects and then sends nothing, or only the start of the message, is dropped
+// once the client timeout has passed; it restores nothing and a real copy still gets through.
+class StalledClient : public SingleInstanceTest,
+                      public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StalledClient, IsDroppedWhenTheTimeIsUp) {
+  TSingleInstance instance(QStringLiteral("stalled"));
+  instance.SetClientTimeout(std::chrono::milliseconds(50));
+  ASSERT_FALSE(instance.TryHandOver());
+  ASSERT_TRUE(instance.IsListening()) << instance.ErrorString().toStdString();
+  QSignalSpy restored(&instance, &TSingleInstance::RestoreRequested);
+
+  QLocalSocket client;
+  QSignalSpy dropped(&client, &QLocalSocket::disconnected);
+  client.connectToServer(instance.ServerName());
+  ASSERT_TRUE(client.waitForConnected(5000));
+  const QByteArray sent(GetParam());
+  if (!sent.isEmpty()) {
+    client.write(sent);
+    ASSERT_TRUE(client.waitForBytesWritten(5000));
+  }
+  EXPECT_TRUE(dropped.wait(10000)) << "the running copy still holds the client";
+  EXPECT_EQ(restored.count(), 0);
+
+  TSingleInstance later(QStringLiteral("stalled"));
+  EXPECT_TRUE(later.TryHandOver());
+  EXPECT_TRUE(restored.wait(5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, StalledClient,
+                         ::testing::Values("", "VORLAN_", "VORLAN_APP_QX"));
+
 TEST_F(SingleInstanceTest, SecondObjectInTheSameProcessHandsOver) {
   TSingleInstance first(QStringLiteral("twice"));
   ASSERT_FALSE(first.TryHandOver());
