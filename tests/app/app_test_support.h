@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -119,6 +120,14 @@ class MainWindowTest : public ::testing::Test {
   }
 
   TreeNode* Root() { return window->Db().KnowledgeTree().FirstNode(); }
+
+  /// Shows the window as the active one, so that keys and shortcuts reach it.
+  void ShowActive() {
+    window->resize(1000, 640);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
 
   void SelectAndLoad(TreeNode* node) {
     window->DCTree->Select(node);
