@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -81,6 +82,17 @@ class TFakePrompter : public TPrompter {
     return otherwise;
   }
 };
+
+/// Presses and releases `key` as a keyboard does: through the window system, which hands it to
+/// the widget that has the focus in `window` (and to the shortcuts of the active window).
+inline void PressKey(QWidget* window, QKeyCombination key) {
+  QTest::keyClick(window->windowHandle(), key.key(), key.keyboardModifiers());
+}
+
+/// Types `text` (printable ASCII) key by key as a keyboard does (see PressKey).
+inline void TypeText(QWidget* window, const QString& text) {
+  for (const QChar c : text) QTest::keyClick(window->windowHandle(), c.toLatin1());
+}
 
 /// What a combined file holds, read through the storage core.
 struct TStoredDatabase {
