@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWindow>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -92,6 +93,22 @@ inline void PressKey(QWidget* window, QKeyCombination key) {
 /// Types `text` (printable ASCII) key by key as a keyboard does (see PressKey).
 inline void TypeText(QWidget* window, const QString& text) {
   for (const QChar c : text) QTest::keyClick(window->windowHandle(), c.toLatin1());
+}
+
+/// Every folder and the root show the open-folder picture exactly while they are expanded.
+inline void ExpectPicturesFollowExpansion(TDCTreeView& view) {
+  std::function<void(TreeNode*)> walk = [&](TreeNode* parent) {
+    const Tree& tree = view.KnowledgeTree();
+    for (int i = 0; i < tree.SiblingCount(parent); ++i) {
+      TreeNode* node = tree.Sibling(parent, i);
+      if (node->imageIndex != kTopicImage) {
+        EXPECT_EQ(node->imageIndex, view.IsExpanded(node) ? kOpenFolderImage : kClosedFolderImage)
+            << node->caption.toStdString();
+      }
+      walk(node);
+    }
+  };
+  walk(nullptr);
 }
 
 /// What a combined file holds, read through the storage core.
