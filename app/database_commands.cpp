@@ -77,10 +77,18 @@ bool TDatabaseCommands::CloseCurrent() {
 }
 
 OpenResult TDatabaseCommands::SwitchTo(const QString& fileName) {
-  CloseCurrent();
-  RemindFlag = false;
-  TBusyCursor busy;
-  return db_.OpenDatabase(fileName);
+  OpenResult result;
+  try {
+    CloseCurrent();
+    RemindFlag = false;
+    TBusyCursor busy;
+    result = db_.OpenDatabase(fileName);
+  } catch (...) {
+    if (OpenAttempted) OpenAttempted();
+    throw;
+  }
+  if (OpenAttempted) OpenAttempted();
+  return result;
 }
 
 void TDatabaseCommands::NewVorlan1Click() {
@@ -128,11 +136,8 @@ void TDatabaseCommands::ReopenClick(const QString& fileName) {
   }
   if (!EncryptionReminder()) return;
   if (SavePendingTopic) SavePendingTopic();
-  CloseCurrent();
-  RemindFlag = false;
   Remember(fileName);
-  TBusyCursor busy;
-  db_.OpenDatabase(fileName);
+  SwitchTo(fileName);
 }
 
 void TDatabaseCommands::SaveVorlanAs1Click() {

@@ -31,6 +31,10 @@ class TDatabaseCommands {
   std::function<void()> SavePendingTopic;
   /// The folder where New proposes "Untitled.vnb".
   QString ProgramFolder;
+  /// Runs at the end of every open attempt (New, Open, Reopen, Save As and the window's own
+  /// opens), also one that failed or threw: the window enables or disables its editing areas
+  /// and loads the selected node.
+  std::function<void()> OpenAttempted;
 
   /// "&New Vorlan".
   void NewVorlan1Click();
@@ -51,7 +55,7 @@ class TDatabaseCommands {
   /// Saves and closes the open database (switching or ending). False when the combined file
   /// could not be written (the working files stay).
   bool CloseCurrent();
-  /// Closes the current database and opens `fileName`.
+  /// Closes the current database and opens `fileName`; OpenAttempted runs afterwards.
   OpenResult SwitchTo(const QString& fileName);
 
  private:

@@ -23,8 +23,8 @@ const QString kRecentDatabasesKey =
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // No display name: the toolkit would append it to every window caption ("Confirm — Vorlan").
   QApplication::setApplicationName(QStringLiteral("Vorlan"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Vorlan"));
 
 #ifdef VORLAN_HAVE_INSTANCE
   vorlan::TSingleInstance instance;

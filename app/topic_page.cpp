@@ -1,8 +1,8 @@
 #include "app/topic_page.h"
 
 #include <QKeyEvent>
-#include <QResizeEvent>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "app/keyword_completion.h"
@@ -15,7 +15,6 @@ TKeywordsBox::TKeywordsBox(QWidget* parent) : QComboBox(parent) {
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);  // the box completes by its own rule
   lineEdit()->setMaxLength(254);
-  lineEdit()->installEventFilter(this);
 }
 
 QStringList TKeywordsBox::Items() const {
@@ -43,49 +42,50 @@ void TKeywordsBox::SetKeywords(const QStringList& items) {
   setEditText(edit);
 }
 
-bool TKeywordsBox::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != lineEdit()) return QComboBox::eventFilter(watched, event);
+void TKeywordsBox::keyPressEvent(QKeyEvent* event) {
   QLineEdit* edit = lineEdit();
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && edit->hasSelectedText()) {
-      edit->deselect();
-      edit->end(false);
-      return true;  // consumed
-    }
-    if (key->key() == Qt::Key_Escape) {
-      emit EscapePressed();
-      return true;
-    }
-    const QString typed = key->text();
-    if (!typed.isEmpty() && typed.at(0).unicode() >= 32 && !edit->text().isEmpty() && count() > 0) {
-      const int typedLength =
-          edit->hasSelectedText() ? edit->selectionStart() : edit->text().size();
-      const int found = FindKeywordWithSpace(edit->text().left(typedLength), Items());
-      if (found >= 0) {
-        setCurrentIndex(found);
-        edit->setSelection(typedLength, edit->text().size() - typedLength);
-      }
-    }
-  } else if (event->type() == QEvent::KeyRelease) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    static const int kNoCompletion[] = {Qt::Key_Backspace, Qt::Key_Shift,  Qt::Key_End,
-                                        Qt::Key_Home,      Qt::Key_Left,   Qt::Key_Up,
-                                        Qt::Key_Insert,    Qt::Key_Escape, Qt::Key_Delete};
-    for (int k : kNoCompletion) {
-      if (key->key() == k) return false;
-    }
-    if (key->text().isEmpty()) return false;
-    const QString text =
-        edit->hasSelectedText() ? edit->text().left(edit->selectionStart()) : edit->text();
-    int selectFrom = 0;
-    const QString completed = CompleteKeyword(text, Items(), &selectFrom);
-    if (!completed.isEmpty() && completed != edit->text()) {
-      edit->setText(completed);
-      edit->setSelection(selectFrom, completed.size() - selectFrom);
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      edit->hasSelectedText()) {
+    edit->deselect();
+    edit->end(false);
+    event->accept();  // consumed
+    return;
+  }
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    emit EscapePressed();
+    return;
+  }
+  const QString typed = event->text();
+  if (!typed.isEmpty() && typed.at(0).unicode() >= 32 && !edit->text().isEmpty() && count() > 0) {
+    const int typedLength = edit->hasSelectedText() ? edit->selectionStart() : edit->text().size();
+    const int found = FindKeywordWithSpace(edit->text().left(typedLength), Items());
+    if (found >= 0) {
+      setCurrentIndex(found);
+      edit->setSelection(typedLength, edit->text().size() - typedLength);
     }
   }
-  return false;
+  QComboBox::keyPressEvent(event);
+}
+
+void TKeywordsBox::keyReleaseEvent(QKeyEvent* event) {
+  QComboBox::keyReleaseEvent(event);
+  static const int kNoCompletion[] = {Qt::Key_Backspace, Qt::Key_Shift,  Qt::Key_End,
+                                      Qt::Key_Home,      Qt::Key_Left,   Qt::Key_Up,
+                                      Qt::Key_Insert,    Qt::Key_Escape, Qt::Key_Delete};
+  for (int k : kNoCompletion) {
+    if (event->key() == k) return;
+  }
+  if (event->text().isEmpty()) return;
+  QLineEdit* edit = lineEdit();
+  const QString text =
+      edit->hasSelectedText() ? edit->text().left(edit->selectionStart()) : edit->text();
+  int selectFrom = 0;
+  const QString completed = CompleteKeyword(text, Items(), &selectFrom);
+  if (!completed.isEmpty() && completed != edit->text()) {
+    edit->setText(completed);
+    edit->setSelection(selectFrom, completed.size() - selectFrom);
+  }
 }
 
 TTopicPage::TTopicPage(QWidget* parent) : QWidget(parent) {

@@ -16,7 +16,9 @@
 
 namespace vorlan {
 
-/// The keywords box: an editable, sorted list that completes typed text from its items.
+/// The keywords box: an editable, sorted list that completes typed text from its items. Keys
+/// arrive at the box itself (its line edit hands the focus to the box), so the completion
+/// handles them there before the box passes them on to the line edit.
 class TKeywordsBox : public QComboBox {
   Q_OBJECT
 
@@ -31,7 +33,8 @@ class TKeywordsBox : public QComboBox {
   void EscapePressed();
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 };
 
 class TTopicPage : public QWidget {

@@ -103,6 +103,7 @@ void TVorlan_Editor::WireCommands() {
   dbCommands_->SavePendingTopic = [this] {
     if (workflow_->AskSaveTopic() == QMessageBox::Yes) workflow_->SaveTopic1Click();
   };
+  dbCommands_->OpenAttempted = [this] { DatabaseOpenAttempted(); };
   connect(m.NewVorlan1, &QAction::triggered, this,
           [this] { Run([this] { dbCommands_->NewVorlan1Click(); }); });
   for (QAction* a : {m.OpenVorlan1, m.OpenVorlanBtn}) {

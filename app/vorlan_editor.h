@@ -123,6 +123,10 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   /// Opens `fileName` as the database after saving and closing the current one; a postponed
   /// (encrypted, before the first paint) open is kept and run at the first paint.
   void OpenDatabaseFile(const QString& fileName);
+  /// After every open attempt, from the start or a menu: the editing areas are enabled exactly
+  /// when a database is open (the tree panel restored, or minimised after a failure), and the
+  /// selected node is loaded.
+  void DatabaseOpenAttempted();
   /// `ApplyTopicSyntax`.
   void ApplyTopicSyntax();
   /// `ApplyMainFont`: the window's font and the sizes that follow it (the stored font when

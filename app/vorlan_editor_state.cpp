@@ -80,6 +80,9 @@ void TVorlan_Editor::OpenDatabaseFile(const QString& fileName) {
     const OpenResult result = dbCommands_->SwitchTo(fileName);
     if (result.outcome == OpenOutcome::kPostponed) deferredOpen_ = result.combinedFile;
   });
+}
+
+void TVorlan_Editor::DatabaseOpenAttempted() {
   SetEditingEnabled(db_->IsOpen());
   if (db_->IsOpen()) Run([this] { workflow_->HETreeClick(TLoadSender::kCancelBtn); });
 }

@@ -59,6 +59,10 @@ TVorlan_About::TVorlan_About(QWidget* parent) : QDialog(parent) {
   dark.setColor(QPalette::Window, Qt::black);
   dark.setColor(QPalette::WindowText, Qt::white);
   dark.setColor(QPalette::Text, Qt::white);
+  // The flat buttons draw their captions in ButtonText straight on the panel, and a pressed
+  // one fills with Button: both must stand out against black.
+  dark.setColor(QPalette::ButtonText, Qt::white);
+  dark.setColor(QPalette::Button, QColor(0x40, 0x40, 0x40));
   Panel1->setPalette(dark);
   Panel1->setGeometry(0, 0, kClientWidth, TVorlan_About::kTallHeight);
 

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
+#include <optional>
 
 #include "platform/registry/registry.h"
 #include "platform/registry/user_hive.h"
@@ -13,11 +15,19 @@ namespace {
 
 constexpr int kDefaultMargin = 25;
 
-bool OnSomeScreen(const QRect& rect) {
+/// The available area of the screen that `rect` overlaps most; nothing when it is on none.
+std::optional<QRect> AreaUnder(const QRect& rect) {
+  std::optional<QRect> best;
+  qint64 bestOverlap = 0;
   for (const QScreen* screen : QGuiApplication::screens()) {
-    if (screen->availableGeometry().intersects(rect)) return true;
+    const QRect overlap = screen->availableGeometry().intersected(rect);
+    const qint64 size = qint64(overlap.width()) * overlap.height();
+    if (!overlap.isEmpty() && size > bestOverlap) {
+      bestOverlap = size;
+      best = screen->availableGeometry();
+    }
   }
-  return false;
+  return best;
 }
 
 QRect PrimaryArea() {
@@ -34,6 +44,16 @@ QRect TFormPoser::DefaultRect(const QRect& screen) {
   return screen.adjusted(kDefaultMargin, kDefaultMargin, -kDefaultMargin, -kDefaultMargin);
 }
 
+QRect TFormPoser::FitToArea(const QRect& rect, const QRect& area) {
+  QRect fitted(rect.topLeft(),
+               QSize(std::min(rect.width(), area.width()), std::min(rect.height(), area.height())));
+  if (fitted.right() > area.right()) fitted.moveRight(area.right());
+  if (fitted.bottom() > area.bottom()) fitted.moveBottom(area.bottom());
+  if (fitted.left() < area.left()) fitted.moveLeft(area.left());
+  if (fitted.top() < area.top()) fitted.moveTop(area.top());
+  return fitted;
+}
+
 std::optional<TWindowPlacement> TFormPoser::Stored() const {
   Registry reg(OpenUserHive());
   if (!reg.OpenKey(key_, false) || !reg.ValueExists(value_)) return std::nullopt;
@@ -48,11 +68,12 @@ bool TFormPoser::Restore() {
   } catch (const std::exception&) {
     stored.reset();  // a value of another type: treat as nothing stored
   }
-  if (!stored || !OnSomeScreen(stored->normal)) {
+  const std::optional<QRect> area = stored ? AreaUnder(stored->normal) : std::nullopt;
+  if (!area) {
     form_->setGeometry(DefaultRect(PrimaryArea()));
     return false;
   }
-  form_->setGeometry(stored->normal);
+  form_->setGeometry(FitToArea(stored->normal, *area));
   if (stored->RestoresMaximized()) {
     form_->setWindowState((form_->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
   } else {

@@ -30,9 +30,12 @@ class TFormPoser {
   void SetOnSavePosition(std::function<void()> handler) { onSave_ = std::move(handler); }
 
   /// Applies the stored placement (normal rectangle, then maximised when it was maximised) and
-  /// returns true. When nothing usable is stored (missing, malformed, or a rectangle that lies on
-  /// no screen) the window gets the default placement (the primary screen's available area less
-  /// 25 pixels on each side) and false is returned. Does not show the window.
+  /// returns true. The rectangle is first fitted (FitToArea) to the available area of the screen
+  /// it overlaps most, so a position stored on a larger screen or before a scale change still
+  /// shows the whole window. When nothing usable is stored (missing, malformed, or a rectangle
+  /// that lies on no screen) the window gets the default placement (the primary screen's
+  /// available area less 25 pixels on each side) and false is returned. Does not show the
+  /// window.
   bool Restore();
   /// Writes the window's current placement, then runs the save handler. Registry failures throw
   /// ERegistryException.
@@ -44,6 +47,8 @@ class TFormPoser {
   std::optional<TWindowPlacement> Stored() const;
   /// The rectangle used when nothing can be restored: `screen` less 25 pixels on each side.
   static QRect DefaultRect(const QRect& screen);
+  /// `rect` made no larger than `area` and moved the least distance that puts it inside.
+  static QRect FitToArea(const QRect& rect, const QRect& area);
 
  private:
   QPointer<QWidget> form_;

@@ -34,17 +34,20 @@ TDCTreeView::TDCTreeView(TreeItemModel* model, QWidget* parent) : QTreeView(pare
   setDragEnabled(true);
   dragTimer_.setInterval(100);
   connect(&dragTimer_, &QTimer::timeout, this, &TDCTreeView::DragTimerTick);
+  // The picture follows every expansion, also one made while refreshing: selecting a node
+  // during a refresh expands its ancestors (the view scrolls to it), and a folder left with the
+  // closed picture would sort as a closed one afterwards.
   connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
     TreeNode* node = model_->NodeAt(index);
-    if (node == nullptr || refreshing_) return;
+    if (node == nullptr) return;
     if (node->imageIndex == kClosedFolderImage) node->imageIndex = kOpenFolderImage;
-    emit NodeExpanded(node);
+    if (!refreshing_) emit NodeExpanded(node);
   });
   connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
     TreeNode* node = model_->NodeAt(index);
-    if (node == nullptr || refreshing_) return;
+    if (node == nullptr) return;
     if (node->imageIndex == kOpenFolderImage) node->imageIndex = kClosedFolderImage;
-    emit NodeCollapsed(node);
+    if (!refreshing_) emit NodeCollapsed(node);
   });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     if (!dragging_) clickArmed_ = false;

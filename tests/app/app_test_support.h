@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -81,6 +84,33 @@ class TFakePrompter : public TPrompter {
   }
 };
 
+/// Presses and releases `key` as a keyboard does: through the window system, which hands it to
+/// the widget that has the focus in `window` (and to the shortcuts of the active window).
+inline void PressKey(QWidget* window, QKeyCombination key) {
+  QTest::keyClick(window->windowHandle(), key.key(), key.keyboardModifiers());
+}
+
+/// Types `text` (printable ASCII) key by key as a keyboard does (see PressKey).
+inline void TypeText(QWidget* window, const QString& text) {
+  for (const QChar c : text) QTest::keyClick(window->windowHandle(), c.toLatin1());
+}
+
+/// Every folder and the root show the open-folder picture exactly while they are expanded.
+inline void ExpectPicturesFollowExpansion(TDCTreeView& view) {
+  std::function<void(TreeNode*)> walk = [&](TreeNode* parent) {
+    const Tree& tree = view.KnowledgeTree();
+    for (int i = 0; i < tree.SiblingCount(parent); ++i) {
+      TreeNode* node = tree.Sibling(parent, i);
+      if (node->imageIndex != kTopicImage) {
+        EXPECT_EQ(node->imageIndex, view.IsExpanded(node) ? kOpenFolderImage : kClosedFolderImage)
+            << node->caption.toStdString();
+      }
+      walk(node);
+    }
+  };
+  walk(nullptr);
+}
+
 /// What a combined file holds, read through the storage core.
 struct TStoredDatabase {
   bool opened = false;
@@ -119,6 +149,14 @@ class MainWindowTest : public ::testing::Test {
   }
 
   TreeNode* Root() { return window->Db().KnowledgeTree().FirstNode(); }
+
+  /// Shows the window as the active one, so that keys and shortcuts reach it.
+  void ShowActive() {
+    window->resize(1000, 640);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
 
   void SelectAndLoad(TreeNode* node) {
     window->DCTree->Select(node);

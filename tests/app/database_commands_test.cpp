@@ -6,8 +6,10 @@
 #include <QMenu>
 
 #include "app/silent_abort.h"
+#include "app/topic_texts.h"
 #include "app_test_support.h"
 #include "crypto/password_key.h"
+#include "settings/breggy.h"
 
 namespace vorlan::testing {
 namespace {
@@ -22,7 +24,6 @@ QByteArray Bytes(const QString& path) {
 TEST_F(DatabaseCommandsTest, NewCreatesAndOpensAnEmptyDatabase) {
   prompter.files.push_back(dir.filePath("Fresh"));
   window->DatabaseCmds().NewVorlan1Click();
-  window->SetEditingEnabled(window->Db().IsOpen());
   const QString path = dir.filePath("Fresh.vnb");
   EXPECT_EQ(window->Db().CurrentDatabaseName(), path);
   EXPECT_EQ(QFileInfo(path).size(), 580);
@@ -252,6 +253,178 @@ INSTANTIATE_TEST_SUITE_P(Answers, SaveAsOverwriteTest,
                                return std::string("Cancel");
                            }
                          });
+
+// --- Opens from the menu: the same editing rule as at the start ---------------------------------
+
+enum class TStart { kDamaged, kWrongPassword, kGood };
+enum class TCommand { kNew, kOpen, kReopen, kReopenStart, kSaveAs };
+
+struct MenuOpenCase {
+  const char* name;
+  TStart start;
+  TCommand command;
+  const char* topic;  // the topic shown afterwards ("" for the root)
+};
+
+void PrintTo(const MenuOpenCase& c, std::ostream* os) { *os << c.name; }
+
+class MenuOpenTest : public MainWindowTest, public ::testing::WithParamInterface<MenuOpenCase> {
+ protected:
+  /// A database holding the topic "kept" (node 1 after the root; KeepSelected makes an open
+  /// select it).
+  QString DatabaseWithKeptTopic(const QString& name, const QString& password = QString()) {
+    const QString path = OpenNew(name);
+    SelectAndLoad(Root());
+    AddTopic("kept", "text");
+    EXPECT_TRUE(window->DatabaseCmds().CloseCurrent());
+    if (!password.isEmpty()) {
+      Database db(dir.filePath("check") + "/");
+      EXPECT_TRUE(db.OpenDatabase(path).ok());
+      db.SetCurrentKey(PasswordKey(password));
+      EXPECT_TRUE(db.SaveDatabase());
+      EXPECT_TRUE(db.CloseDatabase());
+    }
+    return path;
+  }
+
+  /// The next open of `path` selects its topic "kept" (one database's last node is stored).
+  static void KeepSelected(const QString& path) { WriteLastNode(path, 1); }
+
+  QString Damaged(const QString& name) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(600, 'x'));
+    return path;
+  }
+
+  /// A new start of the program on `path`: the window is shown, the first database opens from
+  /// the event loop and the first paint follows (a password is asked after it).
+  void StartWith(const QString& path) {
+    window.reset();
+    window = std::make_unique<TVorlan_Editor>(dir.filePath("work") + "/", &prompter);
+    window->OpenFirstDatabaseWhenShown({path});
+    ShowActive();
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(window->FormShown());
+  }
+
+  void Reopen(const QString& path) {
+    window->RecentDatabases().AddItem(path);
+    window->RecentDatabases().ClickItem(0);
+  }
+
+  std::vector<QWidget*> EditingAreas() {
+    TTopicPage* page = window->TopicSheet;
+    return {window->TreePanel,  window->DCTree,   page->TopicE,
+            page->KeyWordsCBox, page->SyntaxCBox, page->TopicMemo};
+  }
+
+  /// The editing areas take input, the tree panel is open, and the selected node is shown.
+  void ExpectEditable(const QString& topic) {
+    ASSERT_TRUE(window->Db().IsOpen());
+    for (QWidget* w : EditingAreas()) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(window->TreePanel->DisplayState(), dsNormal);
+    EXPECT_GT(window->TreePanel->width(), window->TreePanelCtl->Minimum());
+    const TreeNode* selected = window->DCTree->Selected();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->caption, topic.isEmpty() ? Root()->caption : topic);
+    EXPECT_EQ(window->TopicSheet->TopicE->text(), topic);
+    EXPECT_EQ(window->PageControl1->tabText(0), TopicSheetCaption(topic));
+    // The panel's minimise button and the restore hot spot answer the mouse.
+    QTest::mouseClick(window->TreePanel->SlotArea(0), Qt::LeftButton);
+    EXPECT_EQ(window->TreePanel->DisplayState(), dsMinimized);
+    QTest::mouseClick(window->RestoreTreeHSpot, Qt::LeftButton);
+    EXPECT_EQ(window->TreePanel->DisplayState(), dsNormal);
+  }
+};
+
+TEST_P(MenuOpenTest, OpensForEditingLikeTheStart) {
+  const MenuOpenCase& c = GetParam();
+  const QString good = DatabaseWithKeptTopic("Good.vnb");
+  QString start;
+  switch (c.start) {
+    case TStart::kDamaged:
+      start = Damaged("Bad.vnb");
+      break;
+    case TStart::kWrongPassword:
+      start = DatabaseWithKeptTopic("Secret.vnb", "right");
+      prompter.passwords.push_back(QStringLiteral("wrong"));
+      break;
+    case TStart::kGood:
+      start = good;
+      KeepSelected(good);
+      break;
+  }
+  StartWith(start);
+  if (c.start != TStart::kGood) {
+    ASSERT_FALSE(window->Db().IsOpen());
+    for (QWidget* w : EditingAreas()) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  }
+  switch (c.command) {
+    case TCommand::kNew:
+      prompter.files.push_back(dir.filePath("Fresh.vnb"));
+      window->Menus.NewVorlan1->trigger();
+      break;
+    case TCommand::kOpen:
+      KeepSelected(good);
+      prompter.files.push_back(good);
+      window->Menus.OpenVorlan1->trigger();
+      break;
+    case TCommand::kReopen:
+      KeepSelected(good);
+      Reopen(good);
+      break;
+    case TCommand::kReopenStart:
+      KeepSelected(start);
+      prompter.passwords.push_back(QStringLiteral("right"));
+      Reopen(start);
+      break;
+    case TCommand::kSaveAs:
+      prompter.files.push_back(dir.filePath("Copy.vnb"));
+      window->Menus.SaveVorlanAs1->trigger();
+      break;
+  }
+  ExpectEditable(c.topic);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, MenuOpenTest,
+    ::testing::Values(
+        MenuOpenCase{"DamagedThenOpen", TStart::kDamaged, TCommand::kOpen, "kept"},
+        MenuOpenCase{"DamagedThenReopen", TStart::kDamaged, TCommand::kReopen, "kept"},
+        MenuOpenCase{"DamagedThenNew", TStart::kDamaged, TCommand::kNew, ""},
+        MenuOpenCase{"WrongPasswordThenTheRightOne", TStart::kWrongPassword, TCommand::kReopenStart,
+                     "kept"},
+        MenuOpenCase{"WrongPasswordThenOpen", TStart::kWrongPassword, TCommand::kOpen, "kept"},
+        MenuOpenCase{"SaveAsShowsTheCopy", TStart::kGood, TCommand::kSaveAs, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class FailedMenuOpenTest : public MenuOpenTest {};
+
+TEST_F(FailedMenuOpenTest, MinimisesAndDisablesLikeAFailedStart) {
+  const QString good = DatabaseWithKeptTopic("Good.vnb");
+  const QString bad = Damaged("Bad.vnb");
+  for (TCommand command : {TCommand::kOpen, TCommand::kReopen}) {
+    StartWith(good);
+    ASSERT_TRUE(window->Db().IsOpen());
+    prompter.messages.clear();
+    if (command == TCommand::kOpen) {
+      prompter.files.push_back(bad);
+      window->Menus.OpenVorlan1->trigger();
+    } else {
+      Reopen(bad);
+    }
+    EXPECT_FALSE(window->Db().IsOpen());
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].caption, "Error");
+    for (QWidget* w : EditingAreas()) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(window->TreePanel->DisplayState(), dsMinimized);
+    EXPECT_LE(window->TreePanel->width(), window->TreePanelCtl->Minimum());
+    EXPECT_EQ(window->windowTitle(), "Vorlan");
+    EXPECT_EQ(window->PageControl1->tabText(0), "Topic");
+  }
+}
 
 TEST(ConfirmOverwriteTest, AsksOnlyForAnotherExistingFileAndCancelAborts) {
   QTemporaryDir dir;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end under a virtual X server: start vorlan on a copy of the example database, create a
-# topic by keyboard (F5, text, name, F6), leave through the menu, and find the topic in the saved
+# topic by keyboard (F5, text, name, F6), check that window captions are exactly the program's
+# (main window and a "Confirm" question), leave through the menu, and find the topic in the saved
 # file with vorlan-kb, beside every topic it had. Before that: a copy under another name runs
 # beside it on a database of its own, sharing the working folder, and a second start of the same
 # program hands over, exits 0 and brings the first window to the front.
@@ -40,6 +41,12 @@ window="$(main_window)"
 [ -n "$window" ] || { echo "no main window" >&2; exit 1; }
 sleep 1
 xdotool windowfocus --sync "$window"
+# Window captions are exactly the program's own: the toolkit adds nothing to them.
+caption="$(xdotool getwindowname "$window")"
+case "$caption" in
+  "Vorlan   ["*"E2E.vnb]") ;;
+  *) echo "main window caption: '$caption'" >&2; exit 1 ;;
+esac
 
 # A copy under another file name runs beside the first (settings of its own, a database of
 # its own, the same working folder: its start must leave the first one's working files alone).
@@ -89,6 +96,30 @@ sleep 0.3
 xdotool type --window "$window" --delay 20 "E2E Topic"
 xdotool key --window "$window" F6
 sleep 0.5
+# Vorlan > Encryption... asks a question captioned exactly "Confirm"; Escape answers Cancel.
+captions() { xdotool search --onlyvisible --pid "$pid" --name '.' getwindowname %@ 2>/dev/null; }
+xdotool key --window "$window" alt+v
+sleep 0.3
+xdotool key --window "$window" e
+for _ in $(seq 1 50); do
+  captions | grep -qx 'Confirm' && break
+  sleep 0.2
+done
+captions | grep -qx 'Confirm' || {
+  echo "no question captioned exactly 'Confirm'; windows:" >&2
+  captions >&2
+  exit 1
+}
+xdotool key Escape  # the question has the focus
+for _ in $(seq 1 25); do
+  captions | grep -qx 'Confirm' || break
+  sleep 0.2
+done
+if captions | grep -qx 'Confirm'; then
+  echo "Escape did not close the question" >&2
+  exit 1
+fi
+xdotool windowfocus --sync "$window"
 xdotool key --window "$window" alt+v
 sleep 0.3
 # The window may be gone before xdotool sends the key release; the wait below checks the exit.

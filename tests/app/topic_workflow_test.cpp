@@ -166,20 +166,46 @@ TEST_F(TopicWorkflowTest, CloseWithCancelKeepsTheWindowAndTheChanges) {
 namespace vorlan::testing {
 namespace {
 
-TEST_F(TopicWorkflowTest, KeywordBoxCompletesTypedText) {
+struct TypedKeywords {
+  const char* typed;
+  const char* text;      // the box's text afterwards
+  const char* selected;  // its selected part (the completed rest)
+};
+
+void PrintTo(const TypedKeywords& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+
+class KeywordsBoxKeyboardTest : public MainWindowTest,
+                                public ::testing::WithParamInterface<TypedKeywords> {};
+
+// The keys go through the window system to the widget that has the focus, as a keyboard's do.
+TEST_P(KeywordsBoxKeyboardTest, CompletesWhatTheKeyboardTypes) {
+  const TypedKeywords& c = GetParam();
   OpenNew("Complete.vnb");
+  SelectAndLoad(Root());
   TKeywordsBox* box = window->TopicSheet->KeyWordsCBox;
   box->SetKeywords({"alpha beta", "gamma"});
-  window->show();
-  box->lineEdit()->setFocus();
-  QTest::keyClicks(box->lineEdit(), "al");
-  EXPECT_EQ(box->currentText(), "alpha beta");
-  EXPECT_EQ(box->lineEdit()->selectedText(), "pha beta");
-  // Enter keeps the suggestion and drops the selection.
-  QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-  EXPECT_EQ(box->currentText(), "alpha beta");
+  ShowActive();
+  box->setFocus();
+  TypeText(window.get(), c.typed);
+  EXPECT_EQ(box->currentText(), c.text);
+  EXPECT_EQ(box->lineEdit()->selectedText(), c.selected);
+  // Enter keeps the text and drops the selection.
+  PressKey(window.get(), Qt::Key_Return);
+  EXPECT_EQ(box->currentText(), c.text);
   EXPECT_FALSE(box->lineEdit()->hasSelectedText());
+  // Escape cancels the change.
+  ASSERT_TRUE(window->Topic().Pending());
+  PressKey(window.get(), Qt::Key_Escape);
+  EXPECT_EQ(box->currentText(), "");
+  EXPECT_FALSE(window->Topic().Pending());
 }
+
+INSTANTIATE_TEST_SUITE_P(Typed, KeywordsBoxKeyboardTest,
+                         ::testing::Values(TypedKeywords{"al", "alpha beta", "pha beta"},
+                                           TypedKeywords{"G", "Gamma", "amma"},
+                                           TypedKeywords{"alpha ", "alpha beta", "beta"},
+                                           TypedKeywords{"gz", "gz", ""},
+                                           TypedKeywords{"x", "x", ""}));
 
 }  // namespace
 }  // namespace vorlan::testing

@@ -153,5 +153,23 @@ TEST_F(TreeCommandsTest, TheLastSelectedNodeIsSelectedAgainAtTheNextOpen) {
   EXPECT_EQ(window->TopicSheet->TopicMemoSource->Text(), "x");
 }
 
+class FirstChildTest : public MainWindowTest, public ::testing::WithParamInterface<bool> {};
+
+// The window is shown: selecting the new node then opens the root the way the screen does.
+TEST_P(FirstChildTest, TheRootOfANewDatabaseGetsTheOpenPicture) {
+  const bool topic = GetParam();
+  OpenNew("First.vnb");
+  ShowActive();
+  SelectAndLoad(Root());
+  ASSERT_EQ(Root()->imageIndex, kClosedFolderImage);
+  TreeNode* added = topic ? AddTopic("first", "text") : AddFolder("first");
+  ASSERT_NE(added, nullptr);
+  EXPECT_TRUE(window->DCTree->IsExpanded(Root()));
+  ExpectPicturesFollowExpansion(*window->DCTree);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FirstChildTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Topic" : "Folder"; });
+
 }  // namespace
 }  // namespace vorlan::testing

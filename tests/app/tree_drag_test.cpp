@@ -128,7 +128,6 @@ class TreeDragTest : public MainWindowTest {
     db.DiscardDatabase();
     return ids;
   }
-
 };
 
 struct MoveCase {
@@ -364,6 +363,47 @@ TEST_F(TreeDragMouseTest, NoDragStartsWhileTheTopicHasUnsavedChanges) {
   QTest::mouseRelease(Port(), Qt::LeftButton, {}, At(b) + QPoint(20, 0));
   EXPECT_EQ(b->Parent(), Root());
 }
+
+struct PictureDrop {
+  const char* name;
+  const char* dragged;
+  const char* target;
+  TTreeHitKind kind;
+  bool collapseFolderF;  // F { a, c } starts collapsed
+};
+
+void PrintTo(const PictureDrop& c, std::ostream* os) { *os << c.name; }
+
+class TreeDropPictureTest : public TreeDragMouseTest,
+                            public ::testing::WithParamInterface<PictureDrop> {};
+
+// The window is shown, as when the user drops: the view opens the folders it scrolls into.
+TEST_P(TreeDropPictureTest, FoldersOpenedByTheDropShowTheOpenPicture) {
+  const PictureDrop& c = GetParam();
+  OpenNew("Pictures.vnb");
+  BuildSmallTree();
+  Drag();
+  Show();
+  if (c.collapseFolderF) window->DCTree->SetExpanded(Find("F"), false);
+  ExpectPicturesFollowExpansion(*window->DCTree);
+  TreeNode* dragged = Find(c.dragged);
+  SelectAndLoad(dragged);
+  Drag().HETreeDragDrop(Find(c.target), c.kind, false);
+  ASSERT_NE(dragged->Parent(), Root());
+  EXPECT_TRUE(window->DCTree->IsExpanded(dragged->Parent()));
+  // CompareNodes ranks folders by these pictures: an open folder shown closed would sort
+  // among the closed ones at the next placement.
+  ExpectPicturesFollowExpansion(*window->DCTree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, TreeDropPictureTest,
+    ::testing::Values(
+        PictureDrop{"ATopicOntoAnEmptyFolder", "b", "G", TTreeHitKind::kOnItem, false},
+        PictureDrop{"ATopicOntoACollapsedFolder", "b", "F", TTreeHitKind::kOnItem, true},
+        PictureDrop{"ATopicBeforeATopicOfACollapsedFolder", "b", "c", TTreeHitKind::kOnItem, true},
+        PictureDrop{"AnOpenFolderIntoAnEmptyFolder", "F", "G", TTreeHitKind::kOnItem, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vorlan::testing

@@ -4,6 +4,8 @@
 
 #include "app_test_support.h"
 #include "platform/formposer/form_poser.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/user_hive.h"
 #include "settings/breggy.h"
 #include "settings/settings_keys.h"
 
@@ -42,6 +44,42 @@ TEST_F(WindowPositionTest, ANewWindowComesBackWhereTheLastOneClosed) {
 TEST_F(WindowPositionTest, WithoutAStoredPositionTheWindowFillsTheScreenLess25) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_EQ(TFormPoser::PlacementOf(*window).normal, TFormPoser::DefaultRect(screen));
+}
+
+// A position stored on a larger screen (or before the scale changed) must still show the whole
+// window: the stored rectangle is fitted to the screen's available area.
+TEST_F(WindowPositionTest, AStoredPositionThatNoLongerFitsIsFittedToTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* name;
+    QRect stored;
+  };
+  const Case cases[] = {
+      {"wider than the screen",
+       QRect(screen.left() + 40, screen.top() + 30, screen.width() * 2, screen.height() / 2 + 20)},
+      {"higher than the screen",
+       QRect(screen.left() + 40, screen.top() + 30, screen.width() * 3 / 4, screen.height() * 3)},
+      {"both, hanging off the right and the bottom",
+       QRect(screen.right() - 50, screen.bottom() - 50, screen.width() + 700,
+             screen.height() + 500)},
+      {"hanging off the left and the top", QRect(screen.left() - 200, screen.top() - 100,
+                                                 screen.width() * 3 / 4, screen.height() * 3 / 4)},
+  };
+  for (const Case& c : cases) {
+    {
+      Registry reg(OpenUserHive());
+      reg.OpenKey(settingskeys::kWin, true);
+      reg.WriteString("Pos", FormatPlacement({c.stored, TShowState::Normal, false}));
+      reg.Close();
+    }
+    window.reset();
+    window = std::make_unique<TVorlan_Editor>(dir.filePath("work") + "/", &prompter);
+    const QRect placed = window->geometry();
+    EXPECT_TRUE(screen.contains(placed)) << c.name;
+    EXPECT_EQ(placed, TFormPoser::FitToArea(c.stored, screen)) << c.name;
+    EXPECT_EQ(placed.width(), std::min(c.stored.width(), screen.width())) << c.name;
+    EXPECT_EQ(placed.height(), std::min(c.stored.height(), screen.height())) << c.name;
+  }
 }
 
 }  // namespace

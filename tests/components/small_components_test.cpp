@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -115,6 +116,29 @@ TEST(AboutBox, ReleasingEscCloses) {
   QPointer<TVorlan_About> alive(about);
   about->show();
   QTest::keyRelease(about, Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(alive.isNull());
+}
+
+TEST(AboutBox, TheButtonCaptionsStandOutFromTheBlackPanel) {
+  auto* about = new TVorlan_About;
+  QPointer<TVorlan_About> alive(about);
+  about->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+  const QImage shown = about->grab().toImage();
+  for (QPushButton* button : {about->SpeedButton1, about->DetailsSBtn}) {
+    // The middle of the button, where its caption is drawn (away from any focus frame).
+    const QRect caption(button->mapTo(about, QPoint(button->width() / 4, button->height() / 3)),
+                        QSize(button->width() / 2, button->height() / 3));
+    int light = 0;
+    for (int y = caption.top(); y <= caption.bottom(); ++y) {
+      for (int x = caption.left(); x <= caption.right(); ++x) {
+        if (qGray(shown.pixel(x, y)) > 128) ++light;
+      }
+    }
+    EXPECT_GT(light, 5) << button->text().toStdString();
+  }
+  about->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(alive.isNull());
 }

@@ -124,5 +124,39 @@ TEST_F(FormPoserTest, NothingUsableGivesTheDefaultPlacement) {
   }
 }
 
+TEST(FitToArea, KeepsWhatFitsAndShrinksAndMovesTheRest) {
+  const QRect area(0, 0, 1600, 900);
+  struct Case {
+    const char* name;
+    QRect rect;
+    QRect fitted;
+  };
+  const Case cases[] = {
+      {"inside", QRect(40, 50, 800, 600), QRect(40, 50, 800, 600)},
+      {"the whole area", area, area},
+      {"wider than the area", QRect(10, 20, 3100, 700), QRect(0, 20, 1600, 700)},
+      {"higher than the area", QRect(10, 20, 700, 1900), QRect(10, 0, 700, 900)},
+      {"off the right and bottom", QRect(1500, 800, 400, 300), QRect(1200, 600, 400, 300)},
+      {"off the left and top", QRect(-300, -40, 400, 300), QRect(0, 0, 400, 300)},
+      {"larger every way", QRect(-100, -100, 3200, 1800), area},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TFormPoser::FitToArea(c.rect, area), c.fitted) << c.name;
+    EXPECT_EQ(TFormPoser::FitToArea(c.rect.translated(2000, 0), area.translated(2000, 0)),
+              c.fitted.translated(2000, 0))
+        << c.name << " on a second screen";
+  }
+}
+
+TEST_F(FormPoserTest, AStoredRectangleLargerThanTheScreenIsFittedToIt) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect stored(screen.left() + 10, screen.top() + 10, screen.width() + 1500, 200);
+  Store(FormatPlacement({stored, TShowState::Normal, false}));
+  QWidget form;
+  TFormPoser poser(&form, kKey);
+  ASSERT_TRUE(poser.Restore());
+  EXPECT_EQ(form.geometry(), QRect(screen.left(), stored.top(), screen.width(), 200));
+}
+
 }  // namespace
 }  // namespace vorlan
