@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/file_identity.h"
+
 namespace vorlan {
 
 namespace {
@@ -25,14 +27,6 @@ QString WithSlash(const QString& folder) {
 bool Fail(QString* error, const QString& reason) {
   if (error) *error = reason;
   return false;
-}
-
-// True when `fd` is still the file named `path` (not removed or replaced meanwhile).
-bool StillNamed(int fd, const QByteArray& path) {
-  struct stat opened;
-  struct stat named;
-  return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 &&
-         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 // True when a live process holds the lock file `lockPath`. A lock file that cannot be opened or

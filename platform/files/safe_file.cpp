@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/file_identity.h"
+
 namespace vorlan {
 
 namespace {
@@ -40,14 +42,6 @@ bool IsTemporaryOf(const QString& entry, const QString& prefix) {
     }
   }
   return true;
-}
-
-// True when `fd` is still the file named `path` (not removed or replaced meanwhile).
-bool StillNamed(int fd, const QByteArray& path) {
-  struct stat opened;
-  struct stat named;
-  return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 &&
-         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 class PosixOps final : public FileOps {

@@ -12,19 +12,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/file_identity.h"
+
 namespace vorlan {
 
 namespace {
 
 constexpr int kRetryMilliseconds = 25;
-
-// True when `fd` is still the file named `path` (not removed or replaced meanwhile).
-bool StillNamed(int fd, const QByteArray& path) {
-  struct stat opened;
-  struct stat named;
-  return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 &&
-         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
 
 }  // namespace
 

@@ -150,6 +150,17 @@ class MainWindowTest : public ::testing::Test {
 
   TreeNode* Root() { return window->Db().KnowledgeTree().FirstNode(); }
 
+  /// The first node with `caption` below `under` (the whole tree when null), depth first.
+  TreeNode* Find(const QString& caption, TreeNode* under = nullptr) {
+    const Tree& tree = window->Db().KnowledgeTree();
+    for (int i = 0; i < tree.SiblingCount(under); ++i) {
+      TreeNode* node = tree.Sibling(under, i);
+      if (node->caption == caption) return node;
+      if (TreeNode* found = Find(caption, node)) return found;
+    }
+    return nullptr;
+  }
+
   /// Shows the window as the active one, so that keys and shortcuts reach it.
   void ShowActive() {
     window->resize(1000, 640);

@@ -49,16 +49,6 @@ class ExampleDatabaseTest : public MainWindowTest {
     ShowActive();
   }
 
-  TreeNode* Find(const QString& caption, TreeNode* under = nullptr) {
-    const Tree& tree = window->Db().KnowledgeTree();
-    for (int i = 0; i < tree.SiblingCount(under); ++i) {
-      TreeNode* node = tree.Sibling(under, i);
-      if (node->caption == caption) return node;
-      if (TreeNode* found = Find(caption, node)) return found;
-    }
-    return nullptr;
-  }
-
   QString TopicText(const QString& caption) {
     const TreeNode* node = Find(caption);
     if (node == nullptr) return {};

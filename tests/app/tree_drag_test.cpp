@@ -75,16 +75,6 @@ class TreeDragTest : public MainWindowTest {
 
   Tree& KbTree() { return window->Db().KnowledgeTree(); }
 
-  TreeNode* Find(const QString& caption, TreeNode* under = nullptr) {
-    const Tree& tree = window->Db().KnowledgeTree();
-    for (int i = 0; i < tree.SiblingCount(under); ++i) {
-      TreeNode* node = tree.Sibling(under, i);
-      if (node->caption == caption) return node;
-      if (TreeNode* found = Find(caption, node)) return found;
-    }
-    return nullptr;
-  }
-
   static QStringList Captions(const TreeNode* parent) {
     QStringList captions;
     for (int i = 0; i < parent->ChildCount(); ++i) captions << parent->Child(i)->caption;
