@@ -3,8 +3,11 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSessionManager>
+#include <QTimer>
 
 #include "app/start_options.h"
+#include "app/termination_signals.h"
 #include "app/vorlan_editor.h"
 #include "components/vorlan_splash.h"
 #include "kb/working_folder.h"
@@ -67,6 +70,18 @@ int main(int argc, char* argv[]) {
   arguments.removeFirst();
   const vorlan::TStartOptions start = vorlan::ParseStartOptions(arguments);
   window.OpenFirstDatabaseWhenShown(start.arguments);
+
+  // Ended from outside (kill, logout): finish as a close does, without asking, so that nothing
+  // typed is lost and no working file stays behind.
+  vorlan::TTerminationSignals termination;
+  QObject::connect(&termination, &vorlan::TTerminationSignals::Received, &window, [&window] {
+    window.EndWithoutAsking();
+    QApplication::quit();
+  });
+  QObject::connect(
+      &app, &QGuiApplication::commitDataRequest, &window,
+      [&window](QSessionManager&) { window.EndWithoutAsking(); }, Qt::DirectConnection);
+  QTimer::singleShot(0, &window, [&window] { window.AnnounceKeptTopics(); });
   if (start.minimised) {
     // The window stays hidden; the splash shows it in the normal state a second later.
     splash->SetPendingMainWindow(&window);

@@ -23,8 +23,8 @@
 #include "app/prompter.h"
 #include "app/topic_page.h"
 #include "app/topic_workflow.h"
-#include "app/tree_drag.h"
 #include "app/tree_commands.h"
+#include "app/tree_drag.h"
 #include "components/cap_btn_panel.h"
 #include "components/hot_spot.h"
 #include "components/tree_panel_controller.h"
@@ -56,6 +56,12 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   void OpenFirstDatabaseWhenShown(const QStringList& arguments);
   /// What the first paint does; runs once (also called by the first paint event).
   void FirstPaint();
+  /// Ends the way a close does, without asking (a signal, the end of the desktop session):
+  /// topic text not saved yet is kept in a recovery file, then saved when it can be, and the
+  /// database is saved. The caller then quits; the destructor closes the database.
+  void EndWithoutAsking();
+  /// Tells the user about topic text kept by an earlier EndWithoutAsking (once per file).
+  void AnnounceKeptTopics();
   bool FormShown() const { return formShown_; }
   /// The splash shown while this window was built: the first paint gives back its wait cursor
   /// and lets it close 750 ms later.
@@ -192,6 +198,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   QPointer<TVorlan_Splash> splash_;
   QString deferredOpen_;
   std::optional<QStringList> firstDatabaseArguments_;
+  bool endingWithoutAsking_ = false;  // EndWithoutAsking ran: a close asks nothing
   bool formShown_ = false;
   bool firstPaintQueued_ = false;
 };

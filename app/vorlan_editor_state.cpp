@@ -3,12 +3,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
 
 #include "app/busy_cursor.h"
 #include "app/silent_abort.h"
+#include "app/topic_recovery.h"
 #include "app/vorlan_editor.h"
 #include "components/vorlan_splash.h"
 #include "kb/tree_order.h"
@@ -123,7 +125,9 @@ void TVorlan_Editor::FirstPaint() {
   if (formShown_) return;
   formShown_ = true;
   ApplyMainFont();
-  Run([this] { TreePanelCtl->RestorePanelWidth([](int least) { return RestoreTreeWidth(least); }); });
+  Run([this] {
+    TreePanelCtl->RestorePanelWidth([](int least) { return RestoreTreeWidth(least); });
+  });
   TreePanelCtl->TreePanelResize();
   if (splash_) {
     splash_->Timer1->setInterval(750);
@@ -207,7 +211,47 @@ void TVorlan_Editor::changeEvent(QEvent* event) {
   }
 }
 
+void TVorlan_Editor::EndWithoutAsking() {
+  endingWithoutAsking_ = true;
+  if (workflow_->Pending()) {
+    TUnsavedTopic unsaved{db_->CurrentDatabaseName(), TopicSheet->TopicE->text(),
+                          TopicSheet->KeyWordsCBox->currentText(),
+                          TopicSheet->SyntaxCBox->currentText(),
+                          TopicSheet->TopicMemoSource->Text()};
+    const QString kept = KeepUnsavedTopic(unsaved);
+    // A topic without a name cannot be saved; asking is not possible now.
+    bool saved = false;
+    if (!unsaved.name.isEmpty()) {
+      try {
+        saved = workflow_->SaveTopic1Click();
+      } catch (const std::exception&) {
+        saved = false;
+      }
+    }
+    if (saved && !kept.isEmpty()) QFile::remove(kept);
+  }
+  if (!db_->CurrentDatabaseName().isEmpty()) {
+    db_->SaveTree();
+    db_->SaveDatabase();
+  }
+  Run([this] { FormPoser1.Save(); });
+}
+
+void TVorlan_Editor::AnnounceKeptTopics() {
+  const QStringList kept = TakeUnannouncedTopics();
+  if (kept.isEmpty()) return;
+  prompter_->Message(QStringLiteral("Vorlan"),
+                     QStringLiteral("Topic text that was not saved when Vorlan was last ended "
+                                    "was kept in:\n") +
+                         kept.join(QLatin1Char('\n')),
+                     QMessageBox::Information, QMessageBox::Ok);
+}
+
 void TVorlan_Editor::closeEvent(QCloseEvent* event) {
+  if (endingWithoutAsking_) {  // nothing to ask: the destructor closes the database
+    event->accept();
+    return;
+  }
   try {
     if (workflow_->AskSaveTopic() == QMessageBox::Yes && !workflow_->SaveTopic1Click()) {
       event->ignore();
