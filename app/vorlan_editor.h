@@ -19,12 +19,13 @@
 
 #include "app/database_commands.h"
 #include "app/edit_commands.h"
+#include "app/exchange_commands.h"
 #include "app/main_menus.h"
 #include "app/prompter.h"
 #include "app/topic_page.h"
 #include "app/topic_workflow.h"
-#include "app/tree_drag.h"
 #include "app/tree_commands.h"
+#include "app/tree_drag.h"
 #include "components/cap_btn_panel.h"
 #include "components/hot_spot.h"
 #include "components/tree_panel_controller.h"
@@ -101,6 +102,8 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   /// Drag and drop in the tree and the "Next Selected" button.
   TTreeDrag& TreeDrag() { return *treeDrag_; }
   TDatabaseCommands& DatabaseCmds() { return *dbCommands_; }
+  /// Export Topics and Import Topics.
+  TExchangeCommands& ExchangeCmds() { return *exchangeCommands_; }
   /// The Edit and Search commands with `ActiveMemo`.
   TEditCommands& EditCmds() { return editCommands_; }
 
@@ -188,6 +191,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   /// A member, not a child object: it must go before the tree does.
   std::unique_ptr<TTreeDrag> treeDrag_;
   std::unique_ptr<TDatabaseCommands> dbCommands_;
+  std::unique_ptr<TExchangeCommands> exchangeCommands_;
   TEditCommands editCommands_;
   QPointer<TVorlan_Splash> splash_;
   QString deferredOpen_;
