@@ -10,6 +10,7 @@
 
 #include "crypto/password_key.h"
 #include "exchange/exchange_file.h"
+#include "exchange/publish.h"
 #include "exchange/topic_exchange.h"
 #include "kb/cli/cli_host.h"
 #include "kb/combined_file.h"
@@ -460,19 +461,33 @@ std::vector<const TreeNode*> SelectTopics(Tree& tree, const Arguments& a, int fi
 }
 
 void CommandExport(const Arguments& a, CliHost& host, QTextStream& out) {
-  if (a.positional.size() < 3) {
-    throw CommandError{QStringLiteral("usage: export FILE OUT.vnx [--folder A\\B] [ID...]")};
+  const bool markdown = a.Has(QStringLiteral("markdown"));
+  const bool html = a.Has(QStringLiteral("html"));
+  const bool exchangeFile = !markdown && !html;
+  if ((markdown && html) || a.positional.size() < (exchangeFile ? 3 : 2)) {
+    throw CommandError{
+        QStringLiteral("usage: export FILE OUT.vnx [--folder A\\B] [ID...]\n"
+                       "       export FILE --markdown DIR | --html DIR [--folder A\\B] [ID...]")};
   }
-  const QString target = WithExtension(a.positional[2], ".vnx");
   OpenedDatabase opened(a.positional[1], host, Access::kRead);
   Database& db = opened.Db();
   int count = 0;
   const std::vector<ExchangeRecord> records =
-      ExportTopicRecords(db, SelectTopics(db.KnowledgeTree(), a, 3), &count);
+      ExportTopicRecords(db, SelectTopics(db.KnowledgeTree(), a, exchangeFile ? 3 : 2), &count);
   if (records.empty()) throw CommandError{QStringLiteral("No topics to export")};
   QString error;
-  if (!WriteExchangeFile(target, records, ReadExchangeKey(), &error)) {
-    throw CommandError{QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + error};
+  QString target;
+  if (exchangeFile) {
+    target = WithExtension(a.positional[2], ".vnx");
+    if (!WriteExchangeFile(target, records, ReadExchangeKey(), &error)) {
+      throw CommandError{QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + error};
+    }
+  } else {
+    target = a.Option(markdown ? QStringLiteral("markdown") : QStringLiteral("html"));
+    if (!PublishTopics(records, target, markdown ? PublishFormat::kMarkdown : PublishFormat::kHtml,
+                       &error)) {
+      throw CommandError{QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + error};
+    }
   }
   out << records.size() << (records.size() == 1 ? " topic" : " topics") << " exported to " << target
       << "\n";
@@ -554,6 +569,9 @@ QString KbUsage() {
       "  export FILE OUT.vnx [--folder A\\B] [ID...]\n"
       "                               write topics (the IDs, else all below the folder, else\n"
       "                               all) into an exchange file\n"
+      "  export FILE --markdown DIR | --html DIR [--folder A\\B] [ID...]\n"
+      "                               write topics as Markdown or HTML files, one folder per\n"
+      "                               tree folder, with an index page\n"
       "  import FILE IN.vnx [--placement imported|original|imported-flat|root]\n"
       "         [--on-clash add|replace|skip] [--wait SECONDS]\n"
       "                               read the topics of an exchange file (default: below\n"

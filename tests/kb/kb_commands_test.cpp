@@ -342,5 +342,27 @@ TEST_F(KbCommandsTest, ImportOfANonExchangeFileChangesNothing) {
   qunsetenv("VORLAN_REGISTRY_FILE");
 }
 
+TEST_F(KbCommandsTest, MarkdownExportOfTheExampleDatabaseIsTheCommittedOne) {
+  const QString expected = QStringLiteral(VORLAN_SOURCE_DIR "/tests/kb/expected/welcome-markdown");
+  const QString out = Path(QStringLiteral("md"));
+  ASSERT_EQ(Run({"export", QStringLiteral(VORLAN_SOURCE_DIR "/data/examples/Welcome.vnb"),
+                 "--markdown", out}),
+            0)
+      << err_.toStdString();
+  const auto files = [](const QString& root) {
+    QStringList found;
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) found << QDir(root).relativeFilePath(it.next());
+    found.sort();
+    return found;
+  };
+  const QStringList written = files(out);
+  EXPECT_EQ(written, files(expected));
+  for (const QString& file : written) {
+    EXPECT_EQ(ReadBytes(out + "/" + file), ReadBytes(expected + "/" + file)) << file.toStdString();
+  }
+  EXPECT_TRUE(LeftoverFiles().isEmpty());
+}
+
 }  // namespace
 }  // namespace vorlan
