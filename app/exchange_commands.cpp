@@ -4,12 +4,15 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <functional>
+#include <set>
 
 #include "app/busy_cursor.h"
 #include "app/database_commands.h"
 #include "exchange/exchange_file.h"
 #include "kb/kb_errors.h"
 #include "kb/member_files.h"
+#include "kb/tree_order.h"
 #include "settings/breggy.h"
 
 namespace vorlan {
@@ -66,6 +69,40 @@ int TExchangeCommands::ExportTopics(const QString& fileName) {
   const bool written = count == 0 ? WriteFileSafely(fileName, QByteArray(), &error)
                                   : WriteExchangeFile(fileName, records, ExchangeKey(), &error);
   if (!written) throw EInOutError(error);
+  return count;
+}
+
+int TExchangeCommands::PublishTopics1Click(PublishFormat format) {
+  if (!Ready()) return -1;
+  const std::optional<QString> folder =
+      prompter_.FolderName(format == PublishFormat::kMarkdown ? QStringLiteral("Export as Markdown")
+                                                              : QStringLiteral("Export as HTML"));
+  if (!folder) return -1;
+  std::vector<const TreeNode*> topics;
+  std::set<const TreeNode*> seen;
+  std::function<void(const TreeNode*)> collect = [&](const TreeNode* node) {
+    if (IsTopicNode(node)) {
+      if (seen.insert(node).second) topics.push_back(node);
+      return;
+    }
+    for (int i = 0; i < node->ChildCount(); ++i) collect(node->Child(i));
+  };
+  for (TreeNode* node : tree_.SelectedNodes()) collect(node);
+  std::vector<ExchangeRecord> records;
+  {
+    TBusyCursor busy;
+    records = ExportTopicRecords(db_, topics);
+    QString error;
+    if (!records.empty() && !PublishTopics(records, *folder, format, &error)) {
+      throw EInOutError(error);
+    }
+  }
+  const int count = static_cast<int>(records.size());
+  const QString text = count == 0 ? QStringLiteral("Their are no topics selected.")
+                                  : QString::number(count) +
+                                        QStringLiteral(" topics have been exported to:\n   '") +
+                                        *folder + QStringLiteral("'");
+  prompter_.Message(QStringLiteral("Vorlan"), text, QMessageBox::Information, QMessageBox::Ok);
   return count;
 }
 

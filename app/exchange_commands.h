@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "app/prompter.h"
+#include "exchange/publish.h"
 #include "kb/database.h"
 #include "platform/treeview/dc_tree_view.h"
 
@@ -38,6 +39,11 @@ class TExchangeCommands {
   int ExportTopics1Click();
   /// "I&mport Topics...". Failures are thrown (EInOutError) for the general error display.
   void ImportTopics1Click();
+
+  /// "Export as Markdown..." and "Export as HTML...": the selected topics and every topic in
+  /// the selected folders' branches, into a folder the user chooses. Returns the number of
+  /// topics written (-1 when nothing was done).
+  int PublishTopics1Click(PublishFormat format);
 
   /// `ExportTopics`: writes the selected topics to `fileName` and returns how many topic nodes
   /// were selected. With none, the file is left empty.

@@ -48,6 +48,8 @@ class TPrompter {
   /// The save dialog of Export Topics, filter "Vorlan Export File (*.vnx)"; nothing when
   /// cancelled.
   virtual std::optional<QString> ExportFileName() = 0;
+  /// A folder chosen in the folder dialog; nothing when cancelled.
+  virtual std::optional<QString> FolderName(const QString& caption) = 0;
   /// The import dialog "Import Topics"; nothing when it is not closed with "&Okay".
   virtual std::optional<TImportChoice> AskImportTopics() = 0;
   /// The overwrite prompt for `target` (TzvOverWriteDialog): Yes, No or Cancel.

@@ -102,6 +102,12 @@ std::optional<QString> TQtPrompter::ExportFileName() {
   return name;
 }
 
+std::optional<QString> TQtPrompter::FolderName(const QString& caption) {
+  const QString name = QFileDialog::getExistingDirectory(owner_, caption);
+  if (name.isEmpty()) return std::nullopt;
+  return name;
+}
+
 std::optional<TImportChoice> TQtPrompter::AskImportTopics() {
   TExpImp_Topic dialog(owner_);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;

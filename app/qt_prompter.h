@@ -28,6 +28,7 @@ class TQtPrompter : public TPrompter {
   std::optional<QString> SaveFileName(const QString& caption, const QString& suggested) override;
   std::optional<QString> ExportFileName() override;
   std::optional<TImportChoice> AskImportTopics() override;
+  std::optional<QString> FolderName(const QString& caption) override;
   QMessageBox::StandardButton ConfirmOverwrite(const QString& target) override;
 
  private:

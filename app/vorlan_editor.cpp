@@ -120,6 +120,12 @@ void TVorlan_Editor::WireCommands() {
           [this] { Run([this] { exchangeCommands_->ExportTopics1Click(); }); });
   connect(m.ImportTopics1, &QAction::triggered, this,
           [this] { Run([this] { exchangeCommands_->ImportTopics1Click(); }); });
+  connect(m.ExportMarkdown1, &QAction::triggered, this, [this] {
+    Run([this] { exchangeCommands_->PublishTopics1Click(PublishFormat::kMarkdown); });
+  });
+  connect(m.ExportHtml1, &QAction::triggered, this, [this] {
+    Run([this] { exchangeCommands_->PublishTopics1Click(PublishFormat::kHtml); });
+  });
   connect(m.NewVorlan1, &QAction::triggered, this,
           [this] { Run([this] { dbCommands_->NewVorlan1Click(); }); });
   for (QAction* a : {m.OpenVorlan1, m.OpenVorlanBtn}) {

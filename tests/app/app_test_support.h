@@ -75,6 +75,9 @@ class TFakePrompter : public TPrompter {
     return Pop(overwrites, QMessageBox::Cancel);
   }
   std::optional<QString> ExportFileName() override { return Pop(files, std::optional<QString>()); }
+  std::optional<QString> FolderName(const QString&) override {
+    return Pop(files, std::optional<QString>());
+  }
   std::optional<TImportChoice> AskImportTopics() override {
     return Pop(imports, std::optional<TImportChoice>());
   }

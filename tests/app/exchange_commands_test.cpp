@@ -160,5 +160,16 @@ TEST_F(ExchangeCommandsTest, TheImportDialogEnablesItsOptionsOnlyWithAFile) {
   EXPECT_FALSE(dialog.OkayBtn->isEnabled());
 }
 
+TEST_F(ExchangeCommandsTest, MarkdownExportTakesWholeBranches) {
+  OpenSource();
+  SelectOnly({folder_, a_});
+  const QString out = dir.filePath("md");
+  prompter.files.push_back(out);
+  window->Menus.ExportMarkdown1->trigger();
+  EXPECT_EQ(LastMessage(), "2 topics have been exported to:\n   '" + out + "'");
+  EXPECT_EQ(Bytes(out + "/F/a.md"), QByteArray("# a\n\n```\ntext of a\n```\n"));
+  EXPECT_TRUE(Bytes(out + "/index.md").contains("[b](F/b.md)"));
+}
+
 }  // namespace
 }  // namespace vorlan::testing
