@@ -9,9 +9,6 @@
 #include <optional>
 
 #include "crypto/password_key.h"
-#include "exchange/exchange_file.h"
-#include "exchange/publish.h"
-#include "exchange/topic_exchange.h"
 #include "kb/cli/cli_host.h"
 #include "kb/combined_file.h"
 #include "kb/combined_file_create.h"
@@ -20,7 +17,13 @@
 #include "kb/tree_order.h"
 #include "kb/working_folder.h"
 #include "platform/dbf/tz_dbf.h"
+
+#ifdef VORLAN_KB_EXCHANGE
+#include "exchange/exchange_file.h"
+#include "exchange/publish.h"
+#include "exchange/topic_exchange.h"
 #include "settings/breggy.h"
+#endif
 
 namespace vorlan {
 
@@ -423,6 +426,7 @@ void CommandPasswd(const Arguments& a, CliHost& host) {
   opened.Save();
 }
 
+#ifdef VORLAN_KB_EXCHANGE
 /// The topic nodes a command names: those of the identifiers given, in that order; else every
 /// topic below --folder (or the whole tree), in tree order.
 std::vector<const TreeNode*> SelectTopics(Tree& tree, const Arguments& a, int firstId) {
@@ -551,6 +555,8 @@ void CommandImport(const Arguments& a, CliHost& host, QTextStream& out) {
       << result.skipped << "\n";
 }
 
+#endif  // VORLAN_KB_EXCHANGE
+
 }  // namespace
 
 QString KbUsage() {
@@ -608,10 +614,12 @@ int RunKbCommand(const QStringList& args, QTextStream& in, QTextStream& out, QTe
       CommandExtract(*parsed, host, out);
     } else if (command == QLatin1String("passwd")) {
       CommandPasswd(*parsed, host);
+#ifdef VORLAN_KB_EXCHANGE
     } else if (command == QLatin1String("export")) {
       CommandExport(*parsed, host, out);
     } else if (command == QLatin1String("import")) {
       CommandImport(*parsed, host, out);
+#endif
     } else {
       err << KbUsage();
       return 2;

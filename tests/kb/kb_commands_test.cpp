@@ -265,6 +265,7 @@ TEST_F(KbCommandsTest, TheExampleDatabaseOpens) {
   EXPECT_TRUE(out_.contains("Snippets\\C++\tScope guard")) << out_.toStdString();
 }
 
+#ifdef VORLAN_KB_EXCHANGE
 /// `list` output without the identifier column, which differs between databases.
 QString WithoutIds(const QString& list) {
   QStringList lines = list.split(QLatin1Char('\n'));
@@ -363,6 +364,8 @@ TEST_F(KbCommandsTest, MarkdownExportOfTheExampleDatabaseIsTheCommittedOne) {
   }
   EXPECT_TRUE(LeftoverFiles().isEmpty());
 }
+
+#endif  // VORLAN_KB_EXCHANGE
 
 }  // namespace
 }  // namespace vorlan
