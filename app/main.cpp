@@ -2,6 +2,7 @@
 // main window and the first database.
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QTimer>
@@ -28,6 +29,9 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   // No display name: the toolkit would append it to every window caption ("Confirm — Vorlan").
   QApplication::setApplicationName(QStringLiteral("Vorlan"));
+  // Every window carries the program's icon; the desktop entry names the same one.
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/vorlan/vorlan.png")));
+  QApplication::setDesktopFileName(QStringLiteral("vorlan"));
 
 #ifdef VORLAN_HAVE_INSTANCE
   vorlan::TSingleInstance instance;

@@ -67,6 +67,8 @@ void BuildTopicMenu(QMenuBar* bar, TMainMenus& m) {
   m.TopicMenu->addSeparator();
   m.ExportTopics1 = Later(m.TopicMenu, QStringLiteral("&Export Topics..."));
   m.ImportTopics1 = Later(m.TopicMenu, QStringLiteral("I&mport Topics..."));
+  m.ExportMarkdown1 = Item(m.TopicMenu, QStringLiteral("Export as Mar&kdown..."));
+  m.ExportHtml1 = Item(m.TopicMenu, QStringLiteral("Export as &HTML..."));
 }
 
 void BuildEditMenu(QMenuBar* bar, TMainMenus& m) {
@@ -94,8 +96,8 @@ void BuildEditMenu(QMenuBar* bar, TMainMenus& m) {
   m.WordWrap1 = Item(e, QStringLiteral("&Word Wrap"));
   m.WordWrap1->setCheckable(true);
   // Shortcuts of the text views themselves serve these while the views have the focus.
-  for (QAction* a : {m.Undo1, m.Redo1, m.Cut1, m.Copy1, m.Paste1, m.SelectAll1, m.Lowercase1,
-                     m.Uppercase1}) {
+  for (QAction* a :
+       {m.Undo1, m.Redo1, m.Cut1, m.Copy1, m.Paste1, m.SelectAll1, m.Lowercase1, m.Uppercase1}) {
     a->setShortcutContext(Qt::WidgetShortcut);
   }
 }

@@ -39,6 +39,8 @@ struct TMainMenus {
   QAction* PrintTopic1 = nullptr;
   QAction* ExportTopics1 = nullptr;
   QAction* ImportTopics1 = nullptr;
+  QAction* ExportMarkdown1 = nullptr;
+  QAction* ExportHtml1 = nullptr;
   // "&Edit", "&Search", "&File", "&User Tools", "&Options", "&Help"
   QMenu* EditMenu = nullptr;
   QAction* Undo1 = nullptr;

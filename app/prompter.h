@@ -8,7 +8,16 @@
 #include <cstdint>
 #include <optional>
 
+#include "exchange/topic_exchange.h"
+
 namespace vorlan {
+
+/// What the import dialog "Import Topics" (TExpImp_Topic) was closed with: the exchange file and
+/// the placement and clash options (ImportOptions::confirmReplace is left to the caller).
+struct TImportChoice {
+  QString fileName;
+  ImportOptions options;
+};
 
 /// Answers of the delete confirmation (the result values of TdlgConfirmDel).
 enum class TDeleteAnswer { kYes, kNo, kYesToAll, kCancel };
@@ -36,6 +45,13 @@ class TPrompter {
   /// File dialogs with the filter "Vorlan Files (*.vnb)"; nothing when cancelled.
   virtual std::optional<QString> OpenFileName(const QString& caption) = 0;
   virtual std::optional<QString> SaveFileName(const QString& caption, const QString& suggested) = 0;
+  /// The save dialog of Export Topics, filter "Vorlan Export File (*.vnx)"; nothing when
+  /// cancelled.
+  virtual std::optional<QString> ExportFileName() = 0;
+  /// A folder chosen in the folder dialog; nothing when cancelled.
+  virtual std::optional<QString> FolderName(const QString& caption) = 0;
+  /// The import dialog "Import Topics"; nothing when it is not closed with "&Okay".
+  virtual std::optional<TImportChoice> AskImportTopics() = 0;
   /// The overwrite prompt for `target` (TzvOverWriteDialog): Yes, No or Cancel.
   virtual QMessageBox::StandardButton ConfirmOverwrite(const QString& target) = 0;
 };

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QPushButton>
 
+#include "app/expimp_topic.h"
 #include "components/dlg_confirm_del.h"
 #include "components/dlg_encrypt.h"
 #include "components/modal_result.h"
@@ -90,6 +91,27 @@ std::optional<QString> TQtPrompter::SaveFileName(const QString& caption, const Q
                                                     QFileDialog::DontConfirmOverwrite);
   if (name.isEmpty()) return std::nullopt;
   return name;
+}
+
+std::optional<QString> TQtPrompter::ExportFileName() {
+  // The caption says what the file is worth: the exchange key is the same for everybody.
+  const QString name = QFileDialog::getSaveFileName(
+      owner_, QStringLiteral("Export Topics (scrambled with a key every Vorlan shares)"), QString(),
+      QStringLiteral("Vorlan Export File (*.vnx)"), nullptr, QFileDialog::DontConfirmOverwrite);
+  if (name.isEmpty()) return std::nullopt;
+  return name;
+}
+
+std::optional<QString> TQtPrompter::FolderName(const QString& caption) {
+  const QString name = QFileDialog::getExistingDirectory(owner_, caption);
+  if (name.isEmpty()) return std::nullopt;
+  return name;
+}
+
+std::optional<TImportChoice> TQtPrompter::AskImportTopics() {
+  TExpImp_Topic dialog(owner_);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Choice();
 }
 
 QMessageBox::StandardButton TQtPrompter::ConfirmOverwrite(const QString& target) {

@@ -26,6 +26,9 @@ class TQtPrompter : public TPrompter {
   bool ProveRemovePassword(const QString& combinedFile, uint32_t key) override;
   std::optional<QString> OpenFileName(const QString& caption) override;
   std::optional<QString> SaveFileName(const QString& caption, const QString& suggested) override;
+  std::optional<QString> ExportFileName() override;
+  std::optional<TImportChoice> AskImportTopics() override;
+  std::optional<QString> FolderName(const QString& caption) override;
   QMessageBox::StandardButton ConfirmOverwrite(const QString& target) override;
 
  private:

@@ -49,6 +49,7 @@ TVorlan_Editor::TVorlan_Editor(const QString& workingFolder, TPrompter* prompter
   treeCommands_ = std::make_unique<TTreeCommands>(*db_, *DCTree, *prompter_);
   dbCommands_ = std::make_unique<TDatabaseCommands>(*db_, *prompter_, recent_);
   dbCommands_->ProgramFolder = QCoreApplication::applicationDirPath();
+  exchangeCommands_ = std::make_unique<TExchangeCommands>(*db_, *DCTree, *prompter_);
   SetUpRecentDatabases(recentKey);
   WireCommands();
   WireTree();
@@ -84,7 +85,8 @@ void TVorlan_Editor::ApplyTopicEditorConfig() {
     EditorConfigRecord stored;
     if (ReadCurrentEditorConfig(true, name, stored)) record = stored;
   });
-  for (TDCMemo* view : {TopicSheet->TopicMemo, TopicSheet->DCMemo1}) ApplyEditorConfig(record, *view);
+  for (TDCMemo* view : {TopicSheet->TopicMemo, TopicSheet->DCMemo1})
+    ApplyEditorConfig(record, *view);
 }
 
 TVorlan_Editor::~TVorlan_Editor() {
@@ -104,6 +106,26 @@ void TVorlan_Editor::WireCommands() {
     if (workflow_->AskSaveTopic() == QMessageBox::Yes) workflow_->SaveTopic1Click();
   };
   dbCommands_->OpenAttempted = [this] { DatabaseOpenAttempted(); };
+  exchangeCommands_->SavePendingTopic = [this] {
+    if (workflow_->Pending() && workflow_->AskSaveTopic() == QMessageBox::Yes) {
+      workflow_->SaveTopic1Click();
+    }
+    return !workflow_->Pending();
+  };
+  exchangeCommands_->LoadSelected = [this] { workflow_->HETreeClick(); };
+  exchangeCommands_->DatabaseReopened = [this] { DatabaseOpenAttempted(); };
+  m.ExportTopics1->setEnabled(true);
+  m.ImportTopics1->setEnabled(true);
+  connect(m.ExportTopics1, &QAction::triggered, this,
+          [this] { Run([this] { exchangeCommands_->ExportTopics1Click(); }); });
+  connect(m.ImportTopics1, &QAction::triggered, this,
+          [this] { Run([this] { exchangeCommands_->ImportTopics1Click(); }); });
+  connect(m.ExportMarkdown1, &QAction::triggered, this, [this] {
+    Run([this] { exchangeCommands_->PublishTopics1Click(PublishFormat::kMarkdown); });
+  });
+  connect(m.ExportHtml1, &QAction::triggered, this, [this] {
+    Run([this] { exchangeCommands_->PublishTopics1Click(PublishFormat::kHtml); });
+  });
   connect(m.NewVorlan1, &QAction::triggered, this,
           [this] { Run([this] { dbCommands_->NewVorlan1Click(); }); });
   for (QAction* a : {m.OpenVorlan1, m.OpenVorlanBtn}) {

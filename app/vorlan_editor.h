@@ -19,6 +19,7 @@
 
 #include "app/database_commands.h"
 #include "app/edit_commands.h"
+#include "app/exchange_commands.h"
 #include "app/main_menus.h"
 #include "app/prompter.h"
 #include "app/topic_page.h"
@@ -107,6 +108,8 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   /// Drag and drop in the tree and the "Next Selected" button.
   TTreeDrag& TreeDrag() { return *treeDrag_; }
   TDatabaseCommands& DatabaseCmds() { return *dbCommands_; }
+  /// Export Topics and Import Topics.
+  TExchangeCommands& ExchangeCmds() { return *exchangeCommands_; }
   /// The Edit and Search commands with `ActiveMemo`.
   TEditCommands& EditCmds() { return editCommands_; }
 
@@ -194,6 +197,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   /// A member, not a child object: it must go before the tree does.
   std::unique_ptr<TTreeDrag> treeDrag_;
   std::unique_ptr<TDatabaseCommands> dbCommands_;
+  std::unique_ptr<TExchangeCommands> exchangeCommands_;
   TEditCommands editCommands_;
   QPointer<TVorlan_Splash> splash_;
   QString deferredOpen_;

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 #include "settings/editor_config_record.h"
 #include "settings/file_position_record.h"
@@ -84,6 +85,13 @@ void WriteNewTopicSyntax(const QString& syntax);
 QString ReadNewTopicSyntax();  // "Delphi" when missing
 void WriteUseToolTips(bool use);
 bool ReadUseToolTips();  // true when missing
+
+/// The key exchange files (".vnx") are enciphered with, by export and import alike. The value
+/// "ExchangeKey" (a DWORD below Options) when present, otherwise kDefaultExchangeKey. The key
+/// only keeps an exchange file from being read at a glance: it is the same for every user.
+inline constexpr uint32_t kDefaultExchangeKey = 0x81D8;  // ElfHash("zvx")
+uint32_t ReadExchangeKey();
+void WriteExchangeKey(uint32_t key);
 
 void WriteTreeWidth(int width);
 /// The tree panel's width: the stored width (0 when missing) or minimumWidth, whichever is

@@ -18,6 +18,7 @@ using namespace settingskeys;
 const QString kNewTopicSyntax = QStringLiteral("NewTopicSyntax");
 const QString kUseToolTips = QStringLiteral("UseToolTips");
 const QString kFont = QStringLiteral("Font");
+const QString kExchangeKey = QStringLiteral("ExchangeKey");
 const QString kPathToSchemes = QStringLiteral("PathToSchemes");
 const QString kLineBreakEdge = QStringLiteral("LineBreakEdge");
 const QString kLineBreakChar = QStringLiteral("LineBreakChar");
@@ -66,6 +67,21 @@ bool ReadUseToolTips() {
     return reg.ReadBool(kUseToolTips);
   }
   return true;
+}
+
+uint32_t ReadExchangeKey() {
+  Registry reg(OpenUserHive());
+  if (reg.OpenKey(kOptions, false) && reg.ValueExists(kExchangeKey)) {
+    return static_cast<uint32_t>(reg.ReadInteger(kExchangeKey));
+  }
+  return kDefaultExchangeKey;
+}
+
+void WriteExchangeKey(uint32_t key) {
+  Registry reg(OpenUserHive());
+  reg.OpenKey(kOptions, true);
+  reg.WriteInteger(kExchangeKey, static_cast<int32_t>(key));
+  reg.Close();
 }
 
 void WriteTreeWidth(int width) {

@@ -18,6 +18,13 @@
 #include "kb/working_folder.h"
 #include "platform/dbf/tz_dbf.h"
 
+#ifdef VORLAN_KB_EXCHANGE
+#include "exchange/exchange_file.h"
+#include "exchange/publish.h"
+#include "exchange/topic_exchange.h"
+#include "settings/breggy.h"
+#endif
+
 namespace vorlan {
 
 namespace {
@@ -419,6 +426,137 @@ void CommandPasswd(const Arguments& a, CliHost& host) {
   opened.Save();
 }
 
+#ifdef VORLAN_KB_EXCHANGE
+/// The topic nodes a command names: those of the identifiers given, in that order; else every
+/// topic below --folder (or the whole tree), in tree order.
+std::vector<const TreeNode*> SelectTopics(Tree& tree, const Arguments& a, int firstId) {
+  std::vector<const TreeNode*> selection;
+  if (a.positional.size() > firstId) {
+    for (int i = firstId; i < a.positional.size(); ++i) {
+      const int id = ParseId(a.positional[i]);
+      const TreeNode* found = nullptr;
+      ForEachNode(tree, [&](TreeNode* node) {
+        if (found == nullptr && IsTopicNode(node) && node->data == id) found = node;
+      });
+      if (found == nullptr) throw CommandError{QStringLiteral("No topic %1").arg(id)};
+      selection.push_back(found);
+    }
+    return selection;
+  }
+  TreeNode* top = tree.FirstNode();
+  if (top == nullptr) return selection;
+  if (a.Has(QStringLiteral("folder"))) {
+    for (const QString& part :
+         a.Option(QStringLiteral("folder")).split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+      TreeNode* next = nullptr;
+      for (int i = 0; i < top->ChildCount() && next == nullptr; ++i) {
+        if (!IsTopicNode(top->Child(i)) && top->Child(i)->caption == part) next = top->Child(i);
+      }
+      if (next == nullptr) {
+        throw CommandError{QStringLiteral("No folder ") + a.Option(QStringLiteral("folder"))};
+      }
+      top = next;
+    }
+  }
+  ForEachNode(top, [&](TreeNode* node) {
+    if (IsTopicNode(node)) selection.push_back(node);
+  });
+  return selection;
+}
+
+void CommandExport(const Arguments& a, CliHost& host, QTextStream& out) {
+  const bool markdown = a.Has(QStringLiteral("markdown"));
+  const bool html = a.Has(QStringLiteral("html"));
+  const bool exchangeFile = !markdown && !html;
+  if ((markdown && html) || a.positional.size() < (exchangeFile ? 3 : 2)) {
+    throw CommandError{
+        QStringLiteral("usage: export FILE OUT.vnx [--folder A\\B] [ID...]\n"
+                       "       export FILE --markdown DIR | --html DIR [--folder A\\B] [ID...]")};
+  }
+  OpenedDatabase opened(a.positional[1], host, Access::kRead);
+  Database& db = opened.Db();
+  int count = 0;
+  const std::vector<ExchangeRecord> records =
+      ExportTopicRecords(db, SelectTopics(db.KnowledgeTree(), a, exchangeFile ? 3 : 2), &count);
+  if (records.empty()) throw CommandError{QStringLiteral("No topics to export")};
+  QString error;
+  QString target;
+  if (exchangeFile) {
+    target = WithExtension(a.positional[2], ".vnx");
+    if (!WriteExchangeFile(target, records, ReadExchangeKey(), &error)) {
+      throw CommandError{QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + error};
+    }
+  } else {
+    target = a.Option(markdown ? QStringLiteral("markdown") : QStringLiteral("html"));
+    if (!PublishTopics(records, target, markdown ? PublishFormat::kMarkdown : PublishFormat::kHtml,
+                       &error)) {
+      throw CommandError{QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + error};
+    }
+  }
+  out << records.size() << (records.size() == 1 ? " topic" : " topics") << " exported to " << target
+      << "\n";
+  if (static_cast<int>(records.size()) < count) {
+    out << count - static_cast<int>(records.size()) << " topics could not be read\n";
+  }
+}
+
+ImportOptions ParseImportOptions(const Arguments& a) {
+  ImportOptions options;
+  const QString placement = a.Has(QStringLiteral("placement"))
+                                ? a.Option(QStringLiteral("placement"))
+                                : QStringLiteral("imported");
+  if (placement == QLatin1String("imported")) {
+  } else if (placement == QLatin1String("original")) {
+    options.placeInImported = false;
+  } else if (placement == QLatin1String("imported-flat")) {
+    options.createFolders = false;
+  } else if (placement == QLatin1String("root")) {
+    options.createFolders = false;
+    options.placeInImported = false;
+  } else {
+    throw CommandError{
+        QStringLiteral("--placement takes imported, original, imported-flat or root")};
+  }
+  const QString clash =
+      a.Has(QStringLiteral("on-clash")) ? a.Option(QStringLiteral("on-clash")) : "skip";
+  if (clash == QLatin1String("skip")) {
+    options.onClash = ImportClash::kSkip;
+  } else if (clash == QLatin1String("add")) {
+    options.onClash = ImportClash::kAddNew;
+  } else if (clash == QLatin1String("replace")) {
+    options.onClash = ImportClash::kAlways;
+  } else {
+    throw CommandError{QStringLiteral("--on-clash takes add, replace or skip")};
+  }
+  return options;
+}
+
+void CommandImport(const Arguments& a, CliHost& host, QTextStream& out) {
+  if (a.positional.size() != 3) {
+    throw CommandError{QStringLiteral(
+        "usage: import FILE IN.vnx [--placement imported|original|imported-flat|root] "
+        "[--on-clash add|replace|skip]")};
+  }
+  const ImportOptions options = ParseImportOptions(a);
+  // The whole exchange file is read and checked before the database is touched.
+  QString error;
+  const auto records = ReadExchangeFile(a.positional[2], ReadExchangeKey(), &error);
+  if (!records) throw CommandError{a.positional[2] + QStringLiteral(": ") + error};
+  OpenedDatabase opened(a.positional[1], host, Access::kWrite, WaitMilliseconds(a));
+  ImportResult result;
+  try {
+    result = ImportTopicRecords(opened.Db(), *records, options);
+  } catch (const ImportError& e) {
+    // Nothing reaches the combined file: the working files are dropped with the session.
+    throw CommandError{QString::fromUtf8(e.what()) + QStringLiteral("; nothing was imported")};
+  }
+  opened.Save();
+  out << "added " << result.added << ", replaced " << result.replaced << ", skipped "
+      << result.skipped << "\n";
+}
+
+#endif  // VORLAN_KB_EXCHANGE
+
 }  // namespace
 
 QString KbUsage() {
@@ -434,9 +572,19 @@ QString KbUsage() {
       "  rm FILE ID [--wait SECONDS]  delete a topic (it can be undeleted until packed)\n"
       "  extract FILE DIR             write the member files into DIR\n"
       "  passwd FILE [--wait SECONDS] set or remove the password\n"
+      "  export FILE OUT.vnx [--folder A\\B] [ID...]\n"
+      "                               write topics (the IDs, else all below the folder, else\n"
+      "                               all) into an exchange file\n"
+      "  export FILE --markdown DIR | --html DIR [--folder A\\B] [ID...]\n"
+      "                               write topics as Markdown or HTML files, one folder per\n"
+      "                               tree folder, with an index page\n"
+      "  import FILE IN.vnx [--placement imported|original|imported-flat|root]\n"
+      "         [--on-clash add|replace|skip] [--wait SECONDS]\n"
+      "                               read the topics of an exchange file (default: below\n"
+      "                               ~Imported~ with their folders; skip same-named topics)\n"
       "FILE is an existing database ending in .vnb. One program at a time changes a database:\n"
-      "add, rm and passwd fail when another has it open for writing, or wait up to --wait\n"
-      "seconds for it; list, cat, info and extract read it at any time.\n"
+      "add, rm, passwd and import fail when another has it open for writing, or wait up to --wait\n"
+      "seconds for it; list, cat, info, extract and export read it at any time.\n"
       "The password of an encrypted database comes from VORLAN_PASSWORD or a terminal prompt;\n"
       "a new one for passwd from VORLAN_NEW_PASSWORD (empty: remove) or a prompt.\n");
 }
@@ -466,6 +614,12 @@ int RunKbCommand(const QStringList& args, QTextStream& in, QTextStream& out, QTe
       CommandExtract(*parsed, host, out);
     } else if (command == QLatin1String("passwd")) {
       CommandPasswd(*parsed, host);
+#ifdef VORLAN_KB_EXCHANGE
+    } else if (command == QLatin1String("export")) {
+      CommandExport(*parsed, host, out);
+    } else if (command == QLatin1String("import")) {
+      CommandImport(*parsed, host, out);
+#endif
     } else {
       err << KbUsage();
       return 2;

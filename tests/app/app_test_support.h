@@ -40,6 +40,7 @@ class TFakePrompter : public TPrompter {
   std::deque<bool> removeProofs;
   std::deque<std::optional<QString>> files;
   std::deque<QMessageBox::StandardButton> overwrites;
+  std::deque<std::optional<TImportChoice>> imports;
   int passwordQuestions = 0;
 
   QMessageBox::StandardButton Message(const QString& caption, const QString& text,
@@ -72,6 +73,13 @@ class TFakePrompter : public TPrompter {
   }
   QMessageBox::StandardButton ConfirmOverwrite(const QString&) override {
     return Pop(overwrites, QMessageBox::Cancel);
+  }
+  std::optional<QString> ExportFileName() override { return Pop(files, std::optional<QString>()); }
+  std::optional<QString> FolderName(const QString&) override {
+    return Pop(files, std::optional<QString>());
+  }
+  std::optional<TImportChoice> AskImportTopics() override {
+    return Pop(imports, std::optional<TImportChoice>());
   }
 
  private:

@@ -265,5 +265,107 @@ TEST_F(KbCommandsTest, TheExampleDatabaseOpens) {
   EXPECT_TRUE(out_.contains("Snippets\\C++\tScope guard")) << out_.toStdString();
 }
 
+#ifdef VORLAN_KB_EXCHANGE
+/// `list` output without the identifier column, which differs between databases.
+QString WithoutIds(const QString& list) {
+  QStringList lines = list.split(QLatin1Char('\n'));
+  for (QString& line : lines) line = line.section(QLatin1Char('\t'), 1);
+  return lines.join(QLatin1Char('\n'));
+}
+
+TEST_F(KbCommandsTest, ExportThenImportIntoAnotherDatabaseGivesTheSameTopics) {
+  qputenv("VORLAN_REGISTRY_FILE", QFile::encodeName(Path(QStringLiteral("user.reg"))));
+  const QString a = Path(QStringLiteral("a.vnb"));
+  const QString b = Path(QStringLiteral("b.vnb"));
+  const QString vnx = Path(QStringLiteral("out.vnx"));
+  ASSERT_EQ(Run({"new", a}), 0);
+  ASSERT_EQ(Run({"new", b}), 0);
+  ASSERT_EQ(Run({"add", a, "--folder", "Lang\\C++", "--name", "Hello", "--keywords", "greet",
+                 "--syntax", "C++ (Builder)"},
+                QStringLiteral("int main() {\n  return 0; // \u00e9\n}\n")),
+            0);
+  ASSERT_EQ(Run({"add", a, "--name", "At root"}, "one\n\nthree"), 0);
+  ASSERT_EQ(Run({"add", a, "--folder", "Lang", "--name", "Empty"}, ""), 0);
+
+  ASSERT_EQ(Run({"export", a, Path(QStringLiteral("out"))}), 0) << err_.toStdString();
+  EXPECT_EQ(out_, QStringLiteral("3 topics exported to ") + vnx + "\n");
+  ASSERT_EQ(Run({"import", b, vnx, "--placement", "original"}), 0) << err_.toStdString();
+  EXPECT_EQ(out_, QStringLiteral("added 3, replaced 0, skipped 0\n"));
+
+  ASSERT_EQ(Run({"list", a}), 0);
+  const QString listA = WithoutIds(out_);
+  ASSERT_EQ(Run({"list", b}), 0);
+  QStringList sortedA = listA.split('\n');
+  QStringList sortedB = WithoutIds(out_).split('\n');
+  sortedA.sort();
+  sortedB.sort();
+  EXPECT_EQ(sortedB, sortedA);
+  for (const char* id : {"5", "6", "7"}) {
+    ASSERT_EQ(Run({"cat", a, id}), 0);
+    const QString text = out_;
+    ASSERT_EQ(Run({"list", a}), 0);
+    const QString name = out_.split('\n').filter(QString(id) + "\t").first().section('\t', 2, 2);
+    ASSERT_EQ(Run({"list", b}), 0);
+    const QString idInB = out_.split('\n').filter("\t" + name + "\t").first().section('\t', 0, 0);
+    ASSERT_EQ(Run({"cat", b, idInB}), 0);
+    EXPECT_EQ(out_, text) << name.toStdString();
+  }
+
+  // Only the topics of one folder, then by identifier; the same file again is skipped.
+  ASSERT_EQ(Run({"export", a, vnx, "--folder", "Lang"}), 0) << err_.toStdString();
+  EXPECT_TRUE(out_.startsWith("2 topics")) << out_.toStdString();
+  ASSERT_EQ(Run({"export", a, vnx, "6"}), 0) << err_.toStdString();
+  EXPECT_TRUE(out_.startsWith("1 topic ")) << out_.toStdString();
+  ASSERT_EQ(Run({"import", b, vnx, "--placement", "original"}), 0);
+  EXPECT_EQ(out_, QStringLiteral("added 0, replaced 0, skipped 1\n"));
+  ASSERT_EQ(Run({"import", b, vnx, "--on-clash", "add"}), 0);
+  ASSERT_EQ(Run({"list", b}), 0);
+  EXPECT_TRUE(out_.contains("\t~Imported~\tAt root\t")) << out_.toStdString();
+  EXPECT_TRUE(LeftoverFiles().isEmpty()) << LeftoverFiles().join(' ').toStdString();
+  qunsetenv("VORLAN_REGISTRY_FILE");
+}
+
+TEST_F(KbCommandsTest, ImportOfANonExchangeFileChangesNothing) {
+  qputenv("VORLAN_REGISTRY_FILE", QFile::encodeName(Path(QStringLiteral("user.reg"))));
+  const QString db = Path(QStringLiteral("kb.vnb"));
+  ASSERT_EQ(Run({"new", db}), 0);
+  ASSERT_EQ(Run({"add", db, "--name", "T"}, "text"), 0);
+  const QByteArray before = ReadBytes(db);
+  const QString notExchange = Path(QStringLiteral("plain.vnx"));
+  WriteBytes(notExchange, "( just some text that is not an exchange file )");
+  EXPECT_EQ(Run({"import", db, notExchange}), 1);
+  EXPECT_TRUE(err_.contains("Invalid Vorlan import file")) << err_.toStdString();
+  EXPECT_EQ(ReadBytes(notExchange), QByteArray("( just some text that is not an exchange file )"));
+  EXPECT_EQ(ReadBytes(db), before);
+  EXPECT_EQ(Run({"import", db, notExchange, "--on-clash", "ask"}), 1);
+  EXPECT_TRUE(err_.contains("--on-clash takes")) << err_.toStdString();
+  EXPECT_TRUE(LeftoverFiles().isEmpty());
+  qunsetenv("VORLAN_REGISTRY_FILE");
+}
+
+TEST_F(KbCommandsTest, MarkdownExportOfTheExampleDatabaseIsTheCommittedOne) {
+  const QString expected = QStringLiteral(VORLAN_SOURCE_DIR "/tests/kb/expected/welcome-markdown");
+  const QString out = Path(QStringLiteral("md"));
+  ASSERT_EQ(Run({"export", QStringLiteral(VORLAN_SOURCE_DIR "/data/examples/Welcome.vnb"),
+                 "--markdown", out}),
+            0)
+      << err_.toStdString();
+  const auto files = [](const QString& root) {
+    QStringList found;
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) found << QDir(root).relativeFilePath(it.next());
+    found.sort();
+    return found;
+  };
+  const QStringList written = files(out);
+  EXPECT_EQ(written, files(expected));
+  for (const QString& file : written) {
+    EXPECT_EQ(ReadBytes(out + "/" + file), ReadBytes(expected + "/" + file)) << file.toStdString();
+  }
+  EXPECT_TRUE(LeftoverFiles().isEmpty());
+}
+
+#endif  // VORLAN_KB_EXCHANGE
+
 }  // namespace
 }  // namespace vorlan

@@ -1,0 +1,252 @@
+#include "exchange/publish.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QUrl>
+#include <map>
+#include <set>
+
+#include "exchange/exchange_format.h"
+
+namespace vorlan {
+
+namespace {
+
+constexpr int kMaxFileNameLength = 100;
+
+/// The folder captions of a record below the exporting tree's root.
+QStringList FolderSegments(const ExchangeRecord& topic) {
+  QStringList segments =
+      topic.folderPath.split(QLatin1Char(exchange::kFolderSeparator), Qt::SkipEmptyParts);
+  if (!segments.isEmpty()) segments.removeFirst();
+  return segments;
+}
+
+QString Escaped(const QString& text) { return text.toHtmlEscaped(); }
+
+/// A relative link path: each segment percent-encoded where a URL needs it (blanks and
+/// parentheses too, so that the link works in Markdown without angle brackets).
+QString LinkPath(const QStringList& segments) {
+  QStringList encoded;
+  for (const QString& s : segments) {
+    encoded << QString::fromUtf8(QUrl::toPercentEncoding(s, "!$&'*+,;=@~"));
+  }
+  return encoded.join(QLatin1Char('/'));
+}
+
+const QString kStyle = QStringLiteral(
+    "body{font-family:system-ui,sans-serif;max-width:60em;margin:2em auto;padding:0 1em;"
+    "color:#1b1f24;background:#fff}"
+    "pre{background:#f4f6f8;border:1px solid #d8dee4;border-radius:6px;padding:1em;"
+    "overflow:auto;line-height:1.4}"
+    "code{font-family:ui-monospace,Consolas,'DejaVu Sans Mono',monospace;font-size:0.92em}"
+    ".keywords{color:#57606a}.syntax{color:#57606a;font-size:0.9em}"
+    "ul{list-style:none;padding-left:1.2em}li.folder{font-weight:600}li.topic{font-weight:400}");
+
+QString Page(const QString& title, const QString& body) {
+  return QStringLiteral(
+             "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+             "<title>") +
+         Escaped(title) + QStringLiteral("</title>\n<style>") + kStyle +
+         QStringLiteral("</style>\n</head>\n<body>\n") + body +
+         QStringLiteral("</body>\n</html>\n");
+}
+
+/// One node of the index: folders by caption, topics in record order.
+struct IndexFolder {
+  std::map<QString, IndexFolder> folders;
+  std::vector<std::pair<QString, QString>> topics;  // name, link
+};
+
+void IndexLines(const IndexFolder& folder, int depth, PublishFormat format, QString& out) {
+  const QString indent(depth * 2, QLatin1Char(' '));
+  if (format == PublishFormat::kHtml) out += indent + QStringLiteral("<ul>\n");
+  for (const auto& [caption, child] : folder.folders) {
+    if (format == PublishFormat::kMarkdown) {
+      out += indent + QStringLiteral("- **") + caption + QStringLiteral("**\n");
+      IndexLines(child, depth + 1, format, out);
+    } else {
+      out += indent + QStringLiteral("<li class=\"folder\">") + Escaped(caption) +
+             QStringLiteral("\n");
+      IndexLines(child, depth + 1, format, out);
+      out += indent + QStringLiteral("</li>\n");
+    }
+  }
+  for (const auto& [name, link] : folder.topics) {
+    if (format == PublishFormat::kMarkdown) {
+      QString label = name;
+      label.replace(QLatin1Char('['), QStringLiteral("\\[")).replace(']', QStringLiteral("\\]"));
+      out += indent + QStringLiteral("- [") + label + QStringLiteral("](") + link +
+             QStringLiteral(")\n");
+    } else {
+      out += indent + QStringLiteral("<li class=\"topic\"><a href=\"") + Escaped(link) +
+             QStringLiteral("\">") + Escaped(name) + QStringLiteral("</a></li>\n");
+    }
+  }
+  if (format == PublishFormat::kHtml) out += indent + QStringLiteral("</ul>\n");
+}
+
+}  // namespace
+
+QString SafeFileName(const QString& name) {
+  QString safe;
+  for (const QChar c : name) {
+    const bool forbidden =
+        c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("<>:\"/\\|?*").contains(c);
+    safe += forbidden ? QLatin1Char('_') : c;
+  }
+  safe = safe.left(kMaxFileNameLength);
+  while (safe.endsWith(QLatin1Char('.')) || safe.endsWith(QLatin1Char(' '))) safe.chop(1);
+  static const QRegularExpression reserved(
+      QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])(\\..*)?$"),
+      QRegularExpression::CaseInsensitiveOption);
+  if (reserved.match(safe).hasMatch()) safe.prepend(QLatin1Char('_'));
+  if (safe.isEmpty()) safe = QStringLiteral("_");
+  return safe;
+}
+
+QString FenceLanguage(const QString& syntax) {
+  static const std::map<QString, QString> kLanguages = {
+      {"asp in html", "asp"},
+      {"assembler", "asm"},
+      {"awk", "awk"},
+      {"batch", "bat"},
+      {"c", "c"},
+      {"c#", "csharp"},
+      {"c++", "cpp"},
+      {"c++ (builder)", "cpp"},
+      {"css", "css"},
+      {"delphi", "pascal"},
+      {"delphi form", "pascal"},
+      {"fortran", "fortran"},
+      {"go", "go"},
+      {"html", "html"},
+      {"ini", "ini"},
+      {"java", "java"},
+      {"javascript", "javascript"},
+      {"json", "json"},
+      {"kotlin", "kotlin"},
+      {"lua", "lua"},
+      {"markdown", "markdown"},
+      {"modula-2", "modula2"},
+      {"object pascal", "pascal"},
+      {"perl", "perl"},
+      {"php", "php"},
+      {"pl/sql", "plsql"},
+      {"python", "python"},
+      {"ruby", "ruby"},
+      {"rust", "rust"},
+      {"shell", "sh"},
+      {"shell script", "sh"},
+      {"sql", "sql"},
+      {"swift", "swift"},
+      {"tcl", "tcl"},
+      {"typescript", "typescript"},
+      {"vbscript", "vbscript"},
+      {"visual basic", "vb"},
+      {"yaml", "yaml"},
+  };
+  const auto it = kLanguages.find(syntax.trimmed().toLower());
+  return it == kLanguages.end() ? QString() : it->second;
+}
+
+QString TopicMarkdown(const ExchangeRecord& topic) {
+  const QString text = topic.lines.join(QLatin1Char('\n'));
+  int longestRun = 0;
+  int run = 0;
+  for (const QChar c : text) {
+    run = c == QLatin1Char('`') ? run + 1 : 0;
+    longestRun = std::max(longestRun, run);
+  }
+  const QString fence(std::max(3, longestRun + 1), QLatin1Char('`'));
+  QString out = QStringLiteral("# ") + topic.name + QStringLiteral("\n\n");
+  if (!topic.keywords.trimmed().isEmpty()) {
+    out += QStringLiteral("*Keywords:* ") + topic.keywords.trimmed() + QStringLiteral("\n\n");
+  }
+  out += fence + FenceLanguage(topic.syntax) + QStringLiteral("\n");
+  if (!topic.lines.isEmpty()) out += text + QStringLiteral("\n");
+  out += fence + QStringLiteral("\n");
+  return out;
+}
+
+QString TopicHtml(const ExchangeRecord& topic) {
+  QString body = QStringLiteral("<h1>") + Escaped(topic.name) + QStringLiteral("</h1>\n");
+  if (!topic.keywords.trimmed().isEmpty()) {
+    body += QStringLiteral("<p class=\"keywords\">Keywords: ") + Escaped(topic.keywords.trimmed()) +
+            QStringLiteral("</p>\n");
+  }
+  const QString language = FenceLanguage(topic.syntax);
+  body += QStringLiteral("<pre><code") +
+          (language.isEmpty()
+               ? QString()
+               : QStringLiteral(" class=\"language-") + language + QStringLiteral("\"")) +
+          QStringLiteral(">") + Escaped(topic.lines.join(QLatin1Char('\n'))) +
+          QStringLiteral("</code></pre>\n");
+  if (!topic.syntax.isEmpty() && topic.syntax != QLatin1String("{none}")) {
+    body += QStringLiteral("<p class=\"syntax\">Syntax: ") + Escaped(topic.syntax) +
+            QStringLiteral("</p>\n");
+  }
+  return Page(topic.name, body);
+}
+
+std::optional<QStringList> PublishTopics(const std::vector<ExchangeRecord>& topics,
+                                         const QString& folder, PublishFormat format,
+                                         QString* error, FileOps& ops) {
+  const auto fail = [&](const QString& message) -> std::optional<QStringList> {
+    if (error != nullptr) *error = message;
+    return std::nullopt;
+  };
+  const QString extension =
+      format == PublishFormat::kMarkdown ? QStringLiteral(".md") : QStringLiteral(".html");
+  QDir root(folder);
+  if (!root.mkpath(QStringLiteral("."))) return fail(QStringLiteral("Cannot create ") + folder);
+
+  QStringList written;
+  std::map<QString, std::set<QString>> taken;  // folder (relative) -> lower-case names used
+  IndexFolder index;
+  for (const ExchangeRecord& topic : topics) {
+    QStringList segments;
+    IndexFolder* node = &index;
+    for (const QString& caption : FolderSegments(topic)) {
+      segments << SafeFileName(caption);
+      node = &node->folders[caption];
+    }
+    const QString relativeFolder = segments.join(QLatin1Char('/'));
+    std::set<QString>& used = taken[relativeFolder];
+    // The index page's name is kept free at the top.
+    if (relativeFolder.isEmpty()) used.insert(QStringLiteral("index") + extension);
+    const QString base = SafeFileName(topic.name);
+    QString fileName = base + extension;
+    for (int n = 2; used.count(fileName.toLower()) != 0; ++n) {
+      fileName = base + QStringLiteral(" (%1)").arg(n) + extension;
+    }
+    used.insert(fileName.toLower());
+    if (!relativeFolder.isEmpty() && !root.mkpath(relativeFolder)) {
+      return fail(QStringLiteral("Cannot create ") + root.filePath(relativeFolder));
+    }
+    const QString relative =
+        relativeFolder.isEmpty() ? fileName : relativeFolder + QLatin1Char('/') + fileName;
+    const QString content =
+        format == PublishFormat::kMarkdown ? TopicMarkdown(topic) : TopicHtml(topic);
+    QString why;
+    if (!WriteFileSafely(root.filePath(relative), content.toUtf8(), &why, ops)) return fail(why);
+    written << root.filePath(relative);
+    node->topics.emplace_back(topic.name, LinkPath(relative.split(QLatin1Char('/'))));
+  }
+
+  QString lines;
+  IndexLines(index, 0, format, lines);
+  const QString title = QStringLiteral("Topics");
+  const QString indexText =
+      format == PublishFormat::kMarkdown
+          ? QStringLiteral("# ") + title + QStringLiteral("\n\n") + lines
+          : Page(title, QStringLiteral("<h1>") + title + QStringLiteral("</h1>\n") + lines);
+  const QString indexFile = root.filePath(QStringLiteral("index") + extension);
+  QString why;
+  if (!WriteFileSafely(indexFile, indexText.toUtf8(), &why, ops)) return fail(why);
+  written << indexFile;
+  return written;
+}
+
+}  // namespace vorlan

@@ -1,0 +1,51 @@
+// Feeds arbitrary bytes to the exchange file reader twice: as a file on disk (enciphered form)
+// and as a plain form, enciphered first, so that the search reaches the record parser. Whatever
+// reads must write back to bytes that read as the same records, and the input file must be left
+// unchanged.
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "exchange/exchange_file.h"
+#include "exchange/exchange_format.h"
+
+namespace {
+
+constexpr uint32_t kKey = 0x81D8;
+
+void CheckRoundTrip(const std::vector<vorlan::ExchangeRecord>& records) {
+  const auto again = vorlan::DecodeExchange(vorlan::EncodeExchange(records, kKey), kKey);
+  if (records.empty()) {
+    if (again) std::abort();  // no records is an empty file, which is not an exchange file
+    return;
+  }
+  if (!again || *again != records) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static QTemporaryDir dir;
+  if (!dir.isValid()) std::abort();
+  const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  const QString path = dir.filePath("input.vnx");
+  {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+    file.write(bytes);
+  }
+  if (const auto records = vorlan::ReadExchangeFile(path, kKey)) CheckRoundTrip(*records);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.readAll() != bytes) std::abort();
+
+  // The same bytes as a plain form (with the signature added, so most inputs get past it).
+  const auto plain = vorlan::ParsePlainExchange(bytes + vorlan::exchange::kSignature);
+  if (!plain) {
+    if (size > 0) std::abort();  // longer than the signature and ending with it: always valid
+    return 0;
+  }
+  CheckRoundTrip(*plain);
+  return 0;
+}

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# `cmake --install` into a scratch prefix: the programs with their scheme folder, the commands on
+# PATH, the desktop entries, the icon at every size, and a MIME type under which the desktop's
+# own type detection (GIO over shared-mime-info, what file managers use) files a ".vnb" database,
+# the type the program's desktop entry opens.
+#   install_test.sh BUILD_DIR EXAMPLE.vnb
+set -euo pipefail
+build="$1"
+example="$2"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+prefix="$scratch/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() { echo "$*" >&2; exit 1; }
+for program in vorlan vorlan-kb vorlan-tray; do
+  [ -x "$prefix/lib/vorlan/$program" ] || fail "missing lib/vorlan/$program"
+  [ "$(readlink -f "$prefix/bin/$program")" = "$(readlink -f "$prefix/lib/vorlan/$program")" ] ||
+    fail "bin/$program does not lead to lib/vorlan/$program"
+done
+[ -f "$prefix/lib/vorlan/syntaxschemes/cpp_builder.sch" ] || fail "no schemes beside vorlan"
+for size in 16 22 24 32 48 64 128 256; do
+  [ -f "$prefix/share/icons/hicolor/${size}x${size}/apps/vorlan.png" ] || fail "no ${size}px icon"
+done
+[ -f "$prefix/share/icons/hicolor/scalable/apps/vorlan.svg" ] || fail "no scalable icon"
+desktop="$prefix/share/applications/vorlan.desktop"
+grep -qx 'Exec=vorlan %f' "$desktop" || fail "vorlan.desktop does not pass the file"
+grep -qx 'MimeType=application/x-vorlan-database;' "$desktop" || fail "vorlan.desktop: no MIME type"
+grep -qx 'Exec=vorlan-tray' "$prefix/share/applications/vorlan-tray.desktop" ||
+  fail "no entry for vorlan-tray"
+# The installed command runs (through its link) and finds the database format.
+"$prefix/bin/vorlan-kb" info "$example" | grep -q '^encrypted: no$' || fail "vorlan-kb does not run"
+
+if command -v update-mime-database >/dev/null && command -v gio >/dev/null; then
+  update-mime-database "$prefix/share/mime" >/dev/null 2>&1
+  cp "$example" "$scratch/Some Notes.vnb"
+  type="$(XDG_DATA_HOME="$scratch/home" XDG_DATA_DIRS="$prefix/share:/usr/share" \
+    gio info -a standard::content-type "$scratch/Some Notes.vnb" | sed -n 's/^ *standard::content-type: //p')"
+  [ "$type" = "application/x-vorlan-database" ] || fail "a .vnb file is taken for '$type'"
+fi
+echo "install: ok"
