@@ -8,7 +8,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "kb/backup.h"
+
 namespace vorlan {
+
+class Database;
+class TreeNode;
 
 /// Answers of the delete confirmation (the result values of TdlgConfirmDel).
 enum class TDeleteAnswer { kYes, kNo, kYesToAll, kCancel };
@@ -38,6 +43,13 @@ class TPrompter {
   virtual std::optional<QString> SaveFileName(const QString& caption, const QString& suggested) = 0;
   /// The overwrite prompt for `target` (TzvOverWriteDialog): Yes, No or Cancel.
   virtual QMessageBox::StandardButton ConfirmOverwrite(const QString& target) = 0;
+  /// The pack dialog: the day count, or nothing on Cancel.
+  virtual std::optional<int> AskPackDays() = 0;
+  /// The Undelete Topics dialog over the open `db`: the undelete folder it used (its children
+  /// sorted), or null when nothing was undeleted.
+  virtual TreeNode* UndeleteTopics(Database& db) = 0;
+  /// The Backup Prompt dialog showing `rules`: the new options after Okay, nothing on Cancel.
+  virtual std::optional<BackupRules> EditBackupRules(const BackupRules& rules) = 0;
 };
 
 }  // namespace vorlan

@@ -27,6 +27,9 @@ class TQtPrompter : public TPrompter {
   std::optional<QString> OpenFileName(const QString& caption) override;
   std::optional<QString> SaveFileName(const QString& caption, const QString& suggested) override;
   QMessageBox::StandardButton ConfirmOverwrite(const QString& target) override;
+  std::optional<int> AskPackDays() override;
+  TreeNode* UndeleteTopics(Database& db) override;
+  std::optional<BackupRules> EditBackupRules(const BackupRules& rules) override;
 
  private:
   QWidget* owner_;

@@ -23,8 +23,8 @@
 #include "app/prompter.h"
 #include "app/topic_page.h"
 #include "app/topic_workflow.h"
-#include "app/tree_drag.h"
 #include "app/tree_commands.h"
+#include "app/tree_drag.h"
 #include "components/cap_btn_panel.h"
 #include "components/hot_spot.h"
 #include "components/tree_panel_controller.h"
@@ -139,6 +139,9 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  /// "&Undelete Topics...": the dialog, then the tree shows the undelete folder selected, the
+  /// selected node is loaded and the database saved.
+  void UndeleteTopics1Click();
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool event(QEvent* event) override;

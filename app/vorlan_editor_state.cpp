@@ -123,7 +123,9 @@ void TVorlan_Editor::FirstPaint() {
   if (formShown_) return;
   formShown_ = true;
   ApplyMainFont();
-  Run([this] { TreePanelCtl->RestorePanelWidth([](int least) { return RestoreTreeWidth(least); }); });
+  Run([this] {
+    TreePanelCtl->RestorePanelWidth([](int least) { return RestoreTreeWidth(least); });
+  });
   TreePanelCtl->TreePanelResize();
   if (splash_) {
     splash_->Timer1->setInterval(750);
@@ -218,6 +220,12 @@ void TVorlan_Editor::closeEvent(QCloseEvent* event) {
     return;
   }
   if (!dbCommands_->EncryptionReminder()) {
+    event->ignore();
+    return;
+  }
+  try {
+    dbCommands_->OfferBackup();
+  } catch (const EAbort&) {
     event->ignore();
     return;
   }
