@@ -251,7 +251,10 @@ void TDatabaseCommands::PackDatabase1Click() {
     TBusyCursor busy;
     result = PackDatabase(db_, PackDays);
   }
-  if (!result.ok()) ShowError(result.error);
+  // A refused exclusive open has been reported by the table ("Unable to pack database.").
+  if (!result.ok() && result.outcome != PackDatabaseResult::Outcome::kExclusiveRefused) {
+    ShowError(result.error);
+  }
 }
 
 void TDatabaseCommands::BackupPrompt1Click() {

@@ -147,7 +147,6 @@ void TRecover_Topics::UndeleteBtnClick() {
       TQtPrompter(this).Message(QStringLiteral("Error"),
                                 QStringLiteral("Unable to create undelete folder."),
                                 QMessageBox::Critical, QMessageBox::Ok);
-      failed_ = true;
       accept();
       return;
     }

@@ -70,7 +70,6 @@ class TRecover_Topics : public QDialog {
   std::vector<DeletedTopic> topics_;
   int sortColumn_ = 0;
   bool ascending_ = true;
-  bool failed_ = false;
 };
 
 /// Backup Prompt: the four backup options; "&Okay" is enabled by the first change.

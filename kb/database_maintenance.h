@@ -21,7 +21,8 @@ struct PackDatabaseResult {
   enum class Outcome {
     kPacked,            // backed up, packed (or nothing was old enough) and saved
     kBackupFailed,      // the backup could not be made: nothing was packed
-    kExclusiveRefused,  // the table could not be opened exclusively; records stay marked
+    kExclusiveRefused,  // the table could not be opened exclusively; records stay marked (the
+                        // table's host has shown "Unable to pack database.")
     kPackFailed,        // writing the packed table failed; the old table and memo are whole
     kSaveFailed,        // packed, but the combined file could not be written (working files
                         // keep the packed table; the combined file and backup are the old ones)

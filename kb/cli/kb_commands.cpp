@@ -487,6 +487,9 @@ void CommandPack(const Arguments& a, CliHost& host, QTextStream& out) {
   OpenedDatabase opened(a.positional[1], host, Access::kWrite, WaitMilliseconds(a));
   const QString backup = BackupFileName(opened.Db().CurrentDatabaseName());
   const PackDatabaseResult result = PackDatabase(opened.Db(), days);
+  if (result.outcome == PackDatabaseResult::Outcome::kExclusiveRefused) {
+    throw CommandError{};  // the host has printed "Unable to pack database."
+  }
   if (!result.ok()) throw CommandError{result.error};
   opened.Save();
   out << "removed " << result.removed << " deleted topics\n";

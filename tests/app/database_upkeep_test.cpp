@@ -165,6 +165,22 @@ TEST_F(DatabaseUpkeepTest, APackThatCannotBackUpDoesNotPack) {
   EXPECT_TRUE(stored.deleted.at("Beta"));
 }
 
+// Another program has the table open: the pack is refused once, the topic stays deleted.
+TEST_F(DatabaseUpkeepTest, APackRefusedByAnotherUserOfTheTableIsReportedOnce) {
+  const QString path = DatabaseWithDeletedTopic();
+  TTzDbf other;
+  other.SetFileName(window->Db().Members().table());
+  other.Open();
+  prompter.packDays.push_back(0);
+  window->Menus.PackDatabase1->trigger();
+  other.Close();
+  ASSERT_EQ(prompter.messages.size(), 1u);
+  EXPECT_EQ(prompter.messages[0].caption, "Error");
+  EXPECT_EQ(prompter.messages[0].text, "Unable to pack database.");
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("kb.bak"))) << "the backup comes first";
+  EXPECT_TRUE(ReadBack(path).deleted.at("Beta"));
+}
+
 TEST_F(DatabaseUpkeepTest, UndeleteBringsTheTopicIntoTheUndeleteFolderAndSaves) {
   const QString path = DatabaseWithDeletedTopic();
   prompter.undeletes.push_back({betaId_});
