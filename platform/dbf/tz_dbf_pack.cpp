@@ -70,7 +70,10 @@ void TTzDbf::Impl::Pack() {
   const QString memoPath = dbf::MemoPathFor(fileName);
   QByteArray newTable;
   QByteArray newMemo;
-  if (header.hasMemo) newMemo = dbf::DbtMemoFile::EmptyFile();
+  if (header.hasMemo) {
+    newMemo = dbf::DbtMemoFile::EmptyFile();
+    newMemo.reserve(QFileInfo(memoPath).size());  // at most the old file's size
+  }
 
   // The header keeps every byte of the old one except date and count.
   QByteArray head(header.headerLength, '\0');
@@ -85,6 +88,7 @@ void TTzDbf::Impl::Pack() {
   memo.SetReadAhead(std::max(savedWindow, dbf::kPackReadAhead));
   uint32_t kept = 0;
   QByteArray copy(header.recordLength, ' ');
+  QByteArray scratch;
   try {
     for (int n = 1; n <= recordCount; ++n) {
       const char* p = RecordBytes(n);
@@ -96,8 +100,13 @@ void TTzDbf::Impl::Pack() {
         const uint32_t block = dbf::DecodeMemoBlock(header.fields[i], slot, Name());
         uint32_t newBlock = 0;
         if (block != 0) {
+          // The memo text, its end mark and zeros up to the next block.
           newBlock = static_cast<uint32_t>(newMemo.size() / dbf::kMemoBlockSize);
-          newMemo.append(dbf::DbtMemoFile::MemoBlocks(memo.Read(block)));
+          const QByteArrayView text = memo.ReadView(block, scratch);
+          newMemo.append(text.data(), text.size());
+          newMemo.append(dbf::kMemoTerminatorSize, static_cast<char>(dbf::kMemoEnd));
+          const qsizetype rest = newMemo.size() % dbf::kMemoBlockSize;
+          if (rest != 0) newMemo.append(dbf::kMemoBlockSize - rest, '\0');
         }
         dbf::EncodeMemoBlock(newBlock, slot);
       }
