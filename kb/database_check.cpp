@@ -162,23 +162,17 @@ QStringList CheckDatabase(const QString& file, const QString& scratchFolder, uin
   if (!trailer) return {QStringLiteral("trailer: ") + reason};
   if (!CheckTrailer(*trailer, &reason)) return {QStringLiteral("trailer: ") + reason};
 
-  // Entries the reader cannot place.
-  uint64_t claimed = 0;
-  for (size_t i = 0; i < trailer->entries.size(); ++i) {
-    const MemberEntry& entry = trailer->entries[i];
-    if (entry.extension.empty()) continue;
-    claimed += entry.size;
-    if (MemberIndexOfExtension(entry.extension) < 0 && entry.size != 0) {
-      problems << QStringLiteral("trailer: entry %1 names no member (\"%2\", %3 bytes)")
-                      .arg(i + 1)
-                      .arg(QString::fromStdString(entry.extension))
-                      .arg(entry.size);
-    }
-  }
+  // The member region as a reader walks it: entries whose size runs past its end are skipped
+  // (ReadCombinedFile names them below); bytes that no entry takes are damage.
   const uint64_t region = static_cast<uint64_t>(info.size()) - combined_file::kTrailerSize;
-  if (claimed < region) {
+  uint64_t position = 0;
+  for (const MemberEntry& entry : trailer->entries) {
+    if (entry.extension.empty() || entry.extension[0] != '.' || entry.size == 0) continue;
+    if (position + entry.size <= region) position += entry.size;
+  }
+  if (position < region) {
     problems << QStringLiteral("members: %1 bytes between the last member and the trailer")
-                    .arg(region - claimed);
+                    .arg(region - position);
   }
 
   uint32_t fileKey = 0;
