@@ -230,6 +230,22 @@ TEST_F(KbCommandsTest, DeletedUndeletePackAndBackup) {
   EXPECT_TRUE(LeftoverFiles().isEmpty()) << LeftoverFiles().join(' ').toStdString();
 }
 
+// An encrypted database is checked whole with its password; without it only up to the key
+// block, and check says so.
+TEST_F(KbCommandsTest, CheckOfAnEncryptedDatabaseNeedsThePassword) {
+  const QString db = Path(QStringLiteral("kb.vnb"));
+  ASSERT_EQ(Run({"new", db}), 0);
+  ASSERT_EQ(Run({"add", db, "--name", "Secret"}, "secret text"), 0);
+  qputenv("VORLAN_NEW_PASSWORD", "hunter22");
+  ASSERT_EQ(Run({"passwd", db}), 0) << err_.toStdString();
+  qputenv("VORLAN_PASSWORD", "wrong password");
+  EXPECT_EQ(Run({"check", db}), 1);
+  EXPECT_TRUE(out_.contains("encrypted: members not checked")) << out_.toStdString();
+  qputenv("VORLAN_PASSWORD", "hunter22");
+  EXPECT_EQ(Run({"check", db}), 0) << out_.toStdString();
+  EXPECT_TRUE(LeftoverFiles().isEmpty());
+}
+
 // Passwords the tool refuses, as the window's dialog does: the database stays as it was.
 TEST_F(KbCommandsTest, UnusablePasswordsAreRefused) {
   const QString db = Path(QStringLiteral("kb.vnb"));
