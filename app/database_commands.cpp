@@ -6,6 +6,7 @@
 #include "app/silent_abort.h"
 #include "app/topic_texts.h"
 #include "kb/combined_file_create.h"
+#include "kb/database_maintenance.h"
 #include "kb/tree_file.h"
 #include "platform/registry/registry_error.h"
 
@@ -123,6 +124,7 @@ void TDatabaseCommands::OpenVorlan1Click() {
   if (!chosen || chosen->isEmpty()) return;
   const QString target = ChangeFileExt(*chosen, kExtension);
   if (!QFileInfo::exists(target)) return;
+  OfferBackup();
   SwitchTo(target);
 }
 
@@ -136,6 +138,7 @@ void TDatabaseCommands::ReopenClick(const QString& fileName) {
   }
   if (!EncryptionReminder()) return;
   if (SavePendingTopic) SavePendingTopic();
+  OfferBackup();
   Remember(fileName);
   SwitchTo(fileName);
 }
@@ -210,6 +213,55 @@ bool TDatabaseCommands::EncryptionReminder() {
   prompter_.Message(QStringLiteral("Reminder"), QStringLiteral("This file was encrypted."),
                     QMessageBox::Information, QMessageBox::Ok);
   return false;
+}
+
+QMessageBox::StandardButton TDatabaseCommands::BackupPromptCheck() {
+  if (!db_.IsOpen()) return QMessageBox::No;
+  const QString question = BackupQuestion(db_.CurrentDatabaseName(), Backup);
+  if (question.isEmpty()) return QMessageBox::No;
+  const QMessageBox::StandardButton answer =
+      prompter_.Message(QStringLiteral("Confirm"), question, QMessageBox::Question,
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer != QMessageBox::Yes && answer != QMessageBox::No) throw EAbort();
+  return answer;
+}
+
+void TDatabaseCommands::OfferBackup() {
+  if (BackupPromptCheck() == QMessageBox::Yes) BackupVorlan1Click();
+}
+
+void TDatabaseCommands::BackupVorlan1Click() {
+  if (!db_.IsOpen()) return;
+  if (!EncryptionReminder()) return;
+  BackupResult result;
+  {
+    TBusyCursor busy;
+    result = BackupDatabase(db_);
+  }
+  if (!result.ok()) ShowError(result.error);
+}
+
+void TDatabaseCommands::PackDatabase1Click() {
+  if (!db_.IsOpen()) return;
+  const std::optional<int> days = prompter_.AskPackDays();
+  if (!days) return;
+  PackDays = *days;
+  PackDatabaseResult result;
+  {
+    TBusyCursor busy;
+    result = PackDatabase(db_, PackDays);
+  }
+  // A refused exclusive open has been reported by the table ("Unable to pack database.").
+  if (!result.ok() && result.outcome != PackDatabaseResult::Outcome::kExclusiveRefused) {
+    ShowError(result.error);
+  }
+}
+
+void TDatabaseCommands::BackupPrompt1Click() {
+  const std::optional<BackupRules> rules = prompter_.EditBackupRules(Backup);
+  if (!rules) return;
+  Backup = *rules;
+  if (WriteBackupRules) WriteBackupRules(Backup);
 }
 
 }  // namespace vorlan

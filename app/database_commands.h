@@ -52,6 +52,28 @@ class TDatabaseCommands {
   /// Set after the password was removed and the user asked to be reminded; cleared by an open.
   bool RemindFlag = false;
 
+  /// The backup options the prompt follows (read from the settings at start).
+  BackupRules Backup;
+  /// Stores the options the Backup Prompt dialog accepted.
+  std::function<void(const BackupRules&)> WriteBackupRules;
+  /// The day count of the last accepted pack dialog.
+  int PackDays = 30;
+  /// `BackupPromptCheck`: asks whether to back the database up now when the options say so
+  /// (BackupQuestion). Yes or No; Cancel abandons the calling command (throws EAbort). No
+  /// without asking when no database is open.
+  QMessageBox::StandardButton BackupPromptCheck();
+  /// The prompt before the current database is closed: asks (BackupPromptCheck) and backs up
+  /// on Yes. Throws EAbort on Cancel.
+  void OfferBackup();
+  /// "&Backup Vorlan": writes the tree, saves and copies the combined file to NAME.bak. A
+  /// failure is shown with its reason; success says nothing.
+  void BackupVorlan1Click();
+  /// "&Pack Database...": asks the day count, backs up, packs and saves; a failed backup
+  /// stops the pack.
+  void PackDatabase1Click();
+  /// "&Backup Prompt...": shows the options and writes them to the settings on Okay.
+  void BackupPrompt1Click();
+
   /// Saves and closes the open database (switching or ending). False when the combined file
   /// could not be written (the working files stay).
   bool CloseCurrent();

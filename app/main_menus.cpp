@@ -38,10 +38,10 @@ void BuildVorlanMenu(QMenuBar* bar, TMainMenus& m) {
   m.SaveVorlan1 = Item(m.VorlanMenu, QStringLiteral("&Save Vorlan"));
   m.SaveVorlan1->setVisible(false);
   m.SaveVorlanAs1 = Item(m.VorlanMenu, QStringLiteral("Save Vorlan &As"));
-  m.BackupVorlan1 = Later(m.VorlanMenu, QStringLiteral("&Backup Vorlan"));
+  m.BackupVorlan1 = Item(m.VorlanMenu, QStringLiteral("&Backup Vorlan"));
   m.VorlanMenu->addSeparator();
-  m.UndeleteTopics1 = Later(m.VorlanMenu, QStringLiteral("&Undelete Topics..."));
-  m.PackDatabase1 = Later(m.VorlanMenu, QStringLiteral("&Pack Database..."));
+  m.UndeleteTopics1 = Item(m.VorlanMenu, QStringLiteral("&Undelete Topics..."));
+  m.PackDatabase1 = Item(m.VorlanMenu, QStringLiteral("&Pack Database..."));
   m.VorlanMenu->addSeparator();
   m.Encryption1 = Item(m.VorlanMenu, QStringLiteral("&Encryption..."));
   m.VorlanMenu->addSeparator();
@@ -130,9 +130,10 @@ void BuildOtherMenus(QMenuBar* bar, TMainMenus& m) {
 
   m.OptionsMenu = bar->addMenu(QStringLiteral("&Options"));
   for (const char* caption : {"&Code Templates...", "&Editor Options...", "File &Associations...",
-                              "&Syntax...", "Synta&x Folder...", "&Backup Prompt..."}) {
+                              "&Syntax...", "Synta&x Folder..."}) {
     Later(m.OptionsMenu, QString::fromLatin1(caption));
   }
+  m.BackupPrompt1 = Item(m.OptionsMenu, QStringLiteral("&Backup Prompt..."));
   m.Font1 = Item(m.OptionsMenu, QStringLiteral("&Font..."));
   m.NewTopicSyntaxMenu = m.OptionsMenu->addMenu(QStringLiteral("&New Topic Syntax"));
   m.NewTopicSyntaxGroup = new QActionGroup(m.NewTopicSyntaxMenu);

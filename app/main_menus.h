@@ -68,6 +68,7 @@ struct TMainMenus {
   QMenu* FileMenu = nullptr;
   QMenu* UserToolsMenu = nullptr;
   QMenu* OptionsMenu = nullptr;
+  QAction* BackupPrompt1 = nullptr;
   QMenu* NewTopicSyntaxMenu = nullptr;
   QActionGroup* NewTopicSyntaxGroup = nullptr;
   QAction* Font1 = nullptr;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "app/expimp_topic.h"
+#include "app/maintenance_dialogs.h"
 #include "components/dlg_confirm_del.h"
 #include "components/dlg_encrypt.h"
 #include "components/modal_result.h"
@@ -127,6 +128,24 @@ QMessageBox::StandardButton TQtPrompter::ConfirmOverwrite(const QString& target)
     default:
       return QMessageBox::Cancel;
   }
+}
+
+std::optional<int> TQtPrompter::AskPackDays() {
+  TPackDialog dialog(owner_);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.PackDays();
+}
+
+TreeNode* TQtPrompter::UndeleteTopics(Database& db) {
+  TRecover_Topics dialog(db, owner_);
+  dialog.exec();
+  return dialog.UsedFolder();
+}
+
+std::optional<BackupRules> TQtPrompter::EditBackupRules(const BackupRules& rules) {
+  TdlgBackup dialog(rules, owner_);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Rules();
 }
 
 }  // namespace vorlan

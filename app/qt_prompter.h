@@ -30,6 +30,9 @@ class TQtPrompter : public TPrompter {
   std::optional<TImportChoice> AskImportTopics() override;
   std::optional<QString> FolderName(const QString& caption) override;
   QMessageBox::StandardButton ConfirmOverwrite(const QString& target) override;
+  std::optional<int> AskPackDays() override;
+  TreeNode* UndeleteTopics(Database& db) override;
+  std::optional<BackupRules> EditBackupRules(const BackupRules& rules) override;
 
  private:
   QWidget* owner_;

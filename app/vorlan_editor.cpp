@@ -136,6 +136,26 @@ void TVorlan_Editor::WireCommands() {
           [this] { Run([this] { dbCommands_->SaveVorlanAs1Click(); }); });
   connect(m.Encryption1, &QAction::triggered, this,
           [this] { Run([this] { dbCommands_->Encryption1Click(); }); });
+  connect(m.BackupVorlan1, &QAction::triggered, this,
+          [this] { Run([this] { dbCommands_->BackupVorlan1Click(); }); });
+  connect(m.PackDatabase1, &QAction::triggered, this, [this] {
+    Run([this] {
+      dbCommands_->PackDatabase1Click();
+      DatabaseOpenAttempted();  // record numbers changed: load the selected topic again
+    });
+  });
+  connect(m.UndeleteTopics1, &QAction::triggered, this,
+          [this] { Run([this] { UndeleteTopics1Click(); }); });
+  connect(m.BackupPrompt1, &QAction::triggered, this,
+          [this] { Run([this] { dbCommands_->BackupPrompt1Click(); }); });
+  Run([this] {
+    const BackupOptions stored = ReadBackupOptions();
+    dbCommands_->Backup =
+        BackupRules{stored.prompt, stored.notBackedUp, stored.days, stored.dayCount};
+  });
+  dbCommands_->WriteBackupRules = [](const BackupRules& rules) {
+    WriteBackupOptions(BackupOptions{rules.prompt, rules.notBackedUp, rules.olderThan, rules.days});
+  };
   connect(m.Exit1, &QAction::triggered, this, &QWidget::close);
   connect(m.Font1, &QAction::triggered, this, &TVorlan_Editor::Font1Click);
   connect(m.About1, &QAction::triggered, this, [this] {
@@ -313,5 +333,18 @@ void TVorlan_Editor::AddSyntaxEntry(int index, const QString& name) {
 }
 
 void TVorlan_Editor::BreakNewTopicSyntaxMenu(int) {}
+
+void TVorlan_Editor::UndeleteTopics1Click() {
+  if (!db_->IsOpen()) return;
+  TreeNode* folder = prompter_->UndeleteTopics(*db_);
+  if (folder != nullptr) {
+    DCTree->RefreshFromModel(folder);
+    DCTree->MakeVisible(folder);
+    DCTree->Select(folder);
+  }
+  workflow_->HETreeClick(TLoadSender::kCancelBtn);
+  if (!db_->SaveTree() || !db_->SaveDatabase())
+    ShowError(QStringLiteral("Error"), db_->LastError());
+}
 
 }  // namespace vorlan

@@ -148,6 +148,9 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  /// "&Undelete Topics...": the dialog, then the tree shows the undelete folder selected, the
+  /// selected node is loaded and the database saved.
+  void UndeleteTopics1Click();
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool event(QEvent* event) override;

@@ -265,6 +265,12 @@ void TVorlan_Editor::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  try {
+    dbCommands_->OfferBackup();
+  } catch (const EAbort&) {
+    event->ignore();
+    return;
+  }
   if (!db_->CurrentDatabaseName().isEmpty()) {
     const int lastNode = AbsoluteIndex(db_->KnowledgeTree(), DCTree->Selected());
     const QString name = db_->CurrentDatabaseName();

@@ -95,7 +95,9 @@ Database::Database(QString workingFolder, DatabaseHost* host, FileOps& fileOps)
     : workingFolder_(std::move(workingFolder)),
       host_(host ? *host : defaultHost_),
       fileOps_(fileOps),
-      topics_(table_, &host_) {}
+      topics_(table_, &host_) {
+  table_.SetFileOps(fileOps_);
+}
 
 Database::~Database() { table_.Close(); }
 

@@ -22,7 +22,9 @@ std::vector<DeletedTopic> ListDeletedTopics(TopicTable& topics, const QLocale& l
     if (!ok) topic.id = 0;
     topic.name = table.GetField(tt::kTopicStr);
     topic.keywords = table.GetField(tt::kKeywords);
-    topic.deletionDate = FormatDeletionDate(table.GetField(tt::kDelDate).trimmed(), locale);
+    const QString delDate = table.GetField(tt::kDelDate).trimmed();
+    topic.deletionDate = FormatDeletionDate(delDate, locale);
+    topic.deletedOn = ParseDeletionDate(delDate);
     list.push_back(topic);
   }
   return list;

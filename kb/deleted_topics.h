@@ -18,6 +18,7 @@ struct DeletedTopic {
   QString name;
   QString keywords;
   QString deletionDate;  // FormatDeletionDate of DEL_DATE ("err" when it is not a date)
+  QDate deletedOn;       // DEL_DATE read as a date; invalid when it is not one
 };
 
 /// Every record whose DELETED is true, in file order. Holds the table lock while it reads;

@@ -13,6 +13,9 @@
 #include "kb/combined_file.h"
 #include "kb/combined_file_create.h"
 #include "kb/database.h"
+#include "kb/database_check.h"
+#include "kb/database_maintenance.h"
+#include "kb/deleted_topics.h"
 #include "kb/kb_errors.h"
 #include "kb/tree_order.h"
 #include "kb/working_folder.h"
@@ -557,6 +560,110 @@ void CommandImport(const Arguments& a, CliHost& host, QTextStream& out) {
 
 #endif  // VORLAN_KB_EXCHANGE
 
+/// A whole number of days from 0 to 36500 given as "--days N".
+int ParseDays(const Arguments& a) {
+  bool ok = false;
+  const int days = a.Option(QStringLiteral("days")).toInt(&ok);
+  if (!ok || days < 0 || days > 36500) {
+    throw CommandError{QStringLiteral("--days takes a whole number of days from 0 to 36500")};
+  }
+  return days;
+}
+
+QString IsoDate(const QDate& date) {
+  return date.isValid() ? date.toString(Qt::ISODate) : QStringLiteral("err");
+}
+
+void CommandDeleted(const Arguments& a, CliHost& host, QTextStream& out) {
+  if (a.positional.size() != 2)
+    throw CommandError{QStringLiteral("usage: deleted FILE [--days N]")};
+  const bool filtered = a.Has(QStringLiteral("days"));
+  const int days = filtered ? ParseDays(a) : 0;
+  OpenedDatabase opened(a.positional[1], host, Access::kRead);
+  const QDate cutOff = QDate::currentDate().addDays(-days);
+  for (const DeletedTopic& topic : ListDeletedTopics(opened.Db().Topics())) {
+    // The same choice as a pack with this day count: a date that is not one is always old enough.
+    if (filtered && topic.deletedOn.isValid() && topic.deletedOn > cutOff) continue;
+    out << topic.id << "\t" << IsoDate(topic.deletedOn) << "\t" << FieldText(topic.name) << "\t"
+        << FieldText(topic.keywords) << "\n";
+  }
+}
+
+void CommandUndelete(const Arguments& a, CliHost& host, QTextStream& out) {
+  if (a.positional.size() < 3) {
+    throw CommandError{QStringLiteral("usage: undelete FILE ID... [--wait SECONDS]")};
+  }
+  std::vector<int> ids;
+  for (int i = 2; i < a.positional.size(); ++i) ids.push_back(ParseId(a.positional[i]));
+  OpenedDatabase opened(a.positional[1], host, Access::kWrite, WaitMilliseconds(a));
+  Database& db = opened.Db();
+  std::map<int, DeletedTopic> deleted;
+  for (const DeletedTopic& topic : ListDeletedTopics(db.Topics())) deleted.emplace(topic.id, topic);
+  for (int id : ids) {
+    if (deleted.count(id) == 0) throw CommandError{QStringLiteral("No deleted topic %1").arg(id)};
+  }
+  TopicUndeleter undeleter(db);
+  for (int id : ids) {
+    if (undeleter.UndeleteFolder() == nullptr) {
+      throw CommandError{QStringLiteral("Unable to create undelete folder.")};
+    }
+    if (undeleter.Undelete(deleted.at(id)) == nullptr) {
+      throw CommandError{QStringLiteral("Unable to save record to database.")};
+    }
+  }
+  undeleter.Finish();
+  const QString folder = NodePath(undeleter.UsedFolder()).section(QLatin1Char('\\'), 1);
+  opened.Save();
+  out << folder << "\n";
+}
+
+void CommandPack(const Arguments& a, CliHost& host, QTextStream& out) {
+  if (a.positional.size() != 2 || !a.Has(QStringLiteral("days"))) {
+    throw CommandError{QStringLiteral("usage: pack FILE --days N [--wait SECONDS]")};
+  }
+  const int days = ParseDays(a);
+  OpenedDatabase opened(a.positional[1], host, Access::kWrite, WaitMilliseconds(a));
+  const QString backup = BackupFileName(opened.Db().CurrentDatabaseName());
+  const PackDatabaseResult result = PackDatabase(opened.Db(), days);
+  if (result.outcome == PackDatabaseResult::Outcome::kExclusiveRefused) {
+    throw CommandError{};  // the host has printed "Unable to pack database."
+  }
+  if (!result.ok()) throw CommandError{result.error};
+  opened.Save();
+  out << "removed " << result.removed << " deleted topics\n";
+  out << "backup: " << backup << "\n";
+}
+
+void CommandBackup(const Arguments& a, CliHost& host, QTextStream& out) {
+  if (a.positional.size() != 2) {
+    throw CommandError{QStringLiteral("usage: backup FILE [--wait SECONDS]")};
+  }
+  OpenedDatabase opened(a.positional[1], host, Access::kWrite, WaitMilliseconds(a));
+  const QString backup = BackupFileName(opened.Db().CurrentDatabaseName());
+  const BackupResult result = BackupDatabase(opened.Db());
+  if (!result.ok()) throw CommandError{result.error};
+  opened.Save();
+  out << backup << "\n";
+}
+
+void CommandCheck(const Arguments& a, CliHost& host, QTextStream& out) {
+  if (a.positional.size() != 2) throw CommandError{QStringLiteral("usage: check FILE")};
+  const QString file = a.positional[1];
+  RequireExisting(file);
+  uint32_t key = 0;
+  if (PeekCombinedFile(file, key) && key != 0) {
+    const std::optional<QString> password = host.AskPassword(file);
+    if (!password || !PasswordMatchesKey(*password, key)) key = 0;
+  }
+  PrivateWorkingFolder folder;
+  const QStringList problems = CheckDatabase(file, folder.Path(), key);
+  for (const QString& problem : problems) out << problem << "\n";
+  if (!problems.isEmpty()) {
+    throw CommandError{QStringLiteral("%1: %2 problem(s) found").arg(file).arg(problems.size())};
+  }
+  out << file << ": no problems found\n";
+}
+
 }  // namespace
 
 QString KbUsage() {
@@ -582,9 +689,19 @@ QString KbUsage() {
       "         [--on-clash add|replace|skip] [--wait SECONDS]\n"
       "                               read the topics of an exchange file (default: below\n"
       "                               ~Imported~ with their folders; skip same-named topics)\n"
+      "  deleted FILE [--days N]      deleted topics: id, deletion date, name, keywords; with\n"
+      "                               --days only those a pack with N days would remove\n"
+      "  undelete FILE ID... [--wait SECONDS]\n"
+      "                               bring deleted topics back into \"Undeleted Topics\"\n"
+      "  pack FILE --days N [--wait SECONDS]\n"
+      "                               back up, then remove topics deleted N or more days ago\n"
+      "  backup FILE [--wait SECONDS] copy the database to FILE.bak and check the copy\n"
+      "  check FILE                   read everything and report each problem found\n"
       "FILE is an existing database ending in .vnb. One program at a time changes a database:\n"
-      "add, rm, passwd and import fail when another has it open for writing, or wait up to --wait\n"
-      "seconds for it; list, cat, info, extract and export read it at any time.\n"
+      "add, rm, passwd, import, undelete, pack and backup fail when another has it open for\n"
+      "writing, or wait up to --wait seconds for it; list, cat, info, extract, export and\n"
+      "deleted read it at any time. check reads everything and reports each problem found\n"
+      "(exit 1 when there is any).\n"
       "The password of an encrypted database comes from VORLAN_PASSWORD or a terminal prompt;\n"
       "a new one for passwd from VORLAN_NEW_PASSWORD (empty: remove) or a prompt.\n");
 }
@@ -620,6 +737,16 @@ int RunKbCommand(const QStringList& args, QTextStream& in, QTextStream& out, QTe
     } else if (command == QLatin1String("import")) {
       CommandImport(*parsed, host, out);
 #endif
+    } else if (command == QLatin1String("deleted")) {
+      CommandDeleted(*parsed, host, out);
+    } else if (command == QLatin1String("undelete")) {
+      CommandUndelete(*parsed, host, out);
+    } else if (command == QLatin1String("pack")) {
+      CommandPack(*parsed, host, out);
+    } else if (command == QLatin1String("backup")) {
+      CommandBackup(*parsed, host, out);
+    } else if (command == QLatin1String("check")) {
+      CommandCheck(*parsed, host, out);
     } else {
       err << KbUsage();
       return 2;

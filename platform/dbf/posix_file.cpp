@@ -47,20 +47,6 @@ PosixFile PosixFile::Open(const QString& path) {
   return file;
 }
 
-PosixFile PosixFile::CreateTemporary(const QString& pattern) {
-  PosixFile file;
-  QByteArray native = QFile::encodeName(pattern) + "XXXXXX";
-  file.fd_ = ::mkostemp(native.data(), O_CLOEXEC);
-  if (file.fd_ < 0) {
-    Fail(QFileInfo(pattern).fileName(),
-         QStringLiteral("cannot create a temporary file (%1)").arg(SystemErrorText(errno)));
-  }
-  file.writable_ = true;
-  file.path_ = QFile::decodeName(native);
-  file.name_ = QFileInfo(file.path_).fileName();
-  return file;
-}
-
 int64_t PosixFile::Size() const {
   struct stat info {};
   if (::fstat(fd_, &info) != 0) {
@@ -125,31 +111,6 @@ bool PosixFile::StillAtPath() const {
 void PosixFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-}
-
-void PosixFile::SetPath(const QString& path) {
-  path_ = path;
-  name_ = QFileInfo(path).fileName();
-}
-
-void PosixFile::CopyModeFrom(const PosixFile& other) {
-  struct stat info {};
-  if (::fstat(other.fd_, &info) == 0) ::fchmod(fd_, info.st_mode & 07777);
-}
-
-void RenameFile(const QString& from, const QString& to) {
-  if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-    Fail(QFileInfo(to).fileName(),
-         QStringLiteral("cannot replace the file (%1)").arg(SystemErrorText(errno)));
-  }
-}
-
-void SyncFolderOf(const QString& path) {
-  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace vorlan::dbf

@@ -21,8 +21,6 @@ class PosixFile {
   /// Opens an existing file for reading and writing, or for reading only when it cannot be
   /// written (Writable() tells). Throws DbfError when it cannot be opened at all.
   static PosixFile Open(const QString& path);
-  /// Creates a new file with a unique name "<pattern>XXXXXX" (mkstemp) for writing.
-  static PosixFile CreateTemporary(const QString& pattern);
 
   bool IsOpen() const { return fd_ >= 0; }
   bool Writable() const { return writable_; }
@@ -43,10 +41,6 @@ class PosixFile {
   /// True when `Path()` still names the file this object has open.
   bool StillAtPath() const;
   void Close();
-  /// Records that the file now has another name (after a rename).
-  void SetPath(const QString& path);
-  /// Gives this file the permission bits of `other`.
-  void CopyModeFrom(const PosixFile& other);
 
  private:
   int fd_ = -1;
@@ -55,10 +49,5 @@ class PosixFile {
   QString path_;
   QString name_;
 };
-
-/// Renames `from` over `to`; throws DbfError on failure.
-void RenameFile(const QString& from, const QString& to);
-/// Flushes the folder holding `path` so that renames in it survive a crash (best effort).
-void SyncFolderOf(const QString& path);
 
 }  // namespace vorlan::dbf

@@ -201,7 +201,7 @@ void TTzDbf::Impl::OpenFiles(uint8_t languageDriver) {
       Fail(display,
            QStringLiteral("the table does not exist and no field list is set to create it"));
     }
-    dbf::CreateTable(fileName, dbfFields, languageDriver);
+    dbf::CreateTable(fileName, dbfFields, languageDriver, *fileOps);
   }
   // A pack in another process replaces the files by renaming; retry until the file we locked is
   // still the one the name refers to.
@@ -250,6 +250,7 @@ void TTzDbf::SetExclusive(bool exclusive) { d_->exclusive = exclusive; }
 bool TTzDbf::Exclusive() const { return d_->exclusive; }
 void TTzDbf::SetAutoFixRecCount(bool on) { d_->autoFixRecCount = on; }
 bool TTzDbf::AutoFixRecCount() const { return d_->autoFixRecCount; }
+void TTzDbf::SetFileOps(FileOps& ops) { d_->fileOps = &ops; }
 
 void TTzDbf::Open(uint8_t languageDriver) {
   Close();

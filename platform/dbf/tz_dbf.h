@@ -30,6 +30,8 @@
 
 namespace vorlan {
 
+class FileOps;
+
 /// A damaged file, a failed read or write, or a contract the caller broke. The message says
 /// what is wrong and where ("table.dbf: field 3 overruns the record (offset 300, length 254)").
 class DbfError : public std::runtime_error {
@@ -68,6 +70,9 @@ class TTzDbf {
   bool Exclusive() const;
   void SetAutoFixRecCount(bool on);  // trust the file size over a wrong header record count
   bool AutoFixRecCount() const;
+  /// The file layer that creating and packing write new files through (temporary file, flush,
+  /// rename); tests pass one that fails on purpose. `ops` must outlive the table.
+  void SetFileOps(FileOps& ops);
 
   // --- opening and closing ---
   /// Opens the table, creating .dbf (and .dbt when a memo field exists) from DbfFields when the

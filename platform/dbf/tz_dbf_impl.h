@@ -13,6 +13,7 @@
 #include "platform/dbf/posix_file.h"
 #include "platform/dbf/read_ahead_reader.h"
 #include "platform/dbf/tz_dbf.h"
+#include "platform/files/safe_file.h"
 
 namespace vorlan {
 
@@ -23,6 +24,7 @@ struct TTzDbf::Impl {
   bool exclusive = false;
   bool autoFixRecCount = false;
   size_t readAhead = 0;
+  FileOps* fileOps = &PosixFileOps();  // whole-file writes: creating and packing
 
   // The open table.
   dbf::PosixFile table;
@@ -90,7 +92,7 @@ namespace dbf {
 QString MemoPathFor(const QString& dbfPath);
 /// Writes a new, empty table (and memo file when the fields have a memo field).
 void CreateTable(const QString& dbfPath, const std::vector<DbfField>& fields,
-                 uint8_t languageDriver);
+                 uint8_t languageDriver, FileOps& ops);
 }  // namespace dbf
 
 }  // namespace vorlan

@@ -1,14 +1,12 @@
-// TTzDbf: creating a table and packing it. Both write complete new files under temporary names
-// in the table's folder and rename them into place, so a failure leaves the old files as they were.
-
-#include <unistd.h>
+// TTzDbf: creating a table and packing it. Both write complete new files through the table's
+// FileOps (temporary name in the table's folder, flush, rename), so a failure at any step leaves
+// the old files as they were.
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 #include "platform/dbf/byte_order.h"
 #include "platform/dbf/byte_range_lock.h"
@@ -17,55 +15,18 @@
 #include "platform/dbf/field_codec.h"
 #include "platform/dbf/tz_dbf.h"
 #include "platform/dbf/tz_dbf_impl.h"
+#include "platform/files/safe_file.h"
 
 namespace vorlan {
 namespace dbf {
 namespace {
 
 constexpr size_t kPackReadAhead = 1 << 20;
-constexpr qsizetype kPackWriteChunk = 1 << 20;
 
-// A temporary file that is removed unless it was renamed into place.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(const QString& target)
-      : file_(PosixFile::CreateTemporary(target + QStringLiteral(".tmp"))) {}
-  ~TemporaryFile() {
-    if (!committed_) {
-      file_.Close();
-      QFile::remove(file_.Path());
-    }
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  PosixFile& File() { return file_; }
-  void Append(const char* data, qsizetype size) {
-    pending_.append(data, size);
-    if (pending_.size() >= kPackWriteChunk) Flush();
-  }
-  void Flush() {
-    file_.WriteAt(written_, pending_.constData(), pending_.size());
-    written_ += pending_.size();
-    pending_.clear();
-  }
-  int64_t Size() const { return written_ + pending_.size(); }
-  /// Flushes to disk and renames over `target`.
-  void CommitAs(const QString& target) {
-    Flush();
-    file_.Sync();
-    RenameFile(file_.Path(), target);
-    file_.SetPath(target);
-    committed_ = true;
-  }
-  PosixFile Release() { return std::move(file_); }
-
- private:
-  PosixFile file_;
-  QByteArray pending_;
-  int64_t written_ = 0;
-  bool committed_ = false;
-};
+/// Raises a DbfError for `file` when a write through FileOps failed.
+void FailWrite(const QString& file, const QString& error) {
+  Fail(QFileInfo(file).fileName(), error);
+}
 
 }  // namespace
 
@@ -80,24 +41,21 @@ QString MemoPathFor(const QString& dbfPath) {
 }
 
 void CreateTable(const QString& dbfPath, const std::vector<DbfField>& fields,
-                 uint8_t languageDriver) {
+                 uint8_t languageDriver, FileOps& ops) {
   const QString name = QFileInfo(dbfPath).fileName();
   ValidateFieldsForCreate(fields, name);
   QByteArray table = BuildDbfHeader(fields, languageDriver, 0, QDate::currentDate());
   table.append(static_cast<char>(kEndOfFile));
   bool hasMemo = false;
   for (const DbfField& field : fields) hasMemo = hasMemo || field.type == 'M';
+  QString error;
   if (hasMemo) {
     const QString memoPath = MemoPathFor(dbfPath);
-    TemporaryFile memo(memoPath);
-    const QByteArray bytes = DbtMemoFile::EmptyFile();
-    memo.Append(bytes.constData(), bytes.size());
-    memo.CommitAs(memoPath);
+    if (!WriteFileSafely(memoPath, DbtMemoFile::EmptyFile(), &error, ops)) {
+      FailWrite(memoPath, error);
+    }
   }
-  TemporaryFile file(dbfPath);
-  file.Append(table.constData(), table.size());
-  file.CommitAs(dbfPath);
-  SyncFolderOf(dbfPath);
+  if (!WriteFileSafely(dbfPath, table, &error, ops)) FailWrite(dbfPath, error);
 }
 
 }  // namespace dbf
@@ -110,30 +68,27 @@ void TTzDbf::Impl::Pack() {
   if (!table.Writable()) Fail(Name(), QStringLiteral("the file is read-only"));
 
   const QString memoPath = dbf::MemoPathFor(fileName);
-  dbf::TemporaryFile newTable(fileName);
-  std::optional<dbf::TemporaryFile> newMemo;
+  QByteArray newTable;
+  QByteArray newMemo;
   if (header.hasMemo) {
-    newMemo.emplace(memoPath);
-    const QByteArray empty = dbf::DbtMemoFile::EmptyFile();
-    newMemo->Append(empty.constData(), empty.size());
+    newMemo = dbf::DbtMemoFile::EmptyFile();
+    newMemo.reserve(QFileInfo(memoPath).size());  // at most the old file's size
   }
-
-  // The new files get the old ones' permissions.
-  newTable.File().CopyModeFrom(table);
-  if (newMemo) newMemo->File().CopyModeFrom(table);
 
   // The header keeps every byte of the old one except date and count.
   QByteArray head(header.headerLength, '\0');
   if (table.ReadAt(0, head.data(), head.size()) != static_cast<size_t>(head.size())) {
     Fail(Name(), QStringLiteral("truncated header while packing"));
   }
-  newTable.Append(head.constData(), head.size());
+  newTable.reserve(head.size() + static_cast<qsizetype>(recordCount) * header.recordLength + 1);
+  newTable.append(head);
 
   const size_t savedWindow = readAhead;
   reader.SetWindow(std::max(savedWindow, dbf::kPackReadAhead));
   memo.SetReadAhead(std::max(savedWindow, dbf::kPackReadAhead));
   uint32_t kept = 0;
   QByteArray copy(header.recordLength, ' ');
+  QByteArray scratch;
   try {
     for (int n = 1; n <= recordCount; ++n) {
       const char* p = RecordBytes(n);
@@ -145,13 +100,17 @@ void TTzDbf::Impl::Pack() {
         const uint32_t block = dbf::DecodeMemoBlock(header.fields[i], slot, Name());
         uint32_t newBlock = 0;
         if (block != 0) {
-          const QByteArray blocks = dbf::DbtMemoFile::MemoBlocks(memo.Read(block));
-          newBlock = static_cast<uint32_t>(newMemo->Size() / dbf::kMemoBlockSize);
-          newMemo->Append(blocks.constData(), blocks.size());
+          // The memo text, its end mark and zeros up to the next block.
+          newBlock = static_cast<uint32_t>(newMemo.size() / dbf::kMemoBlockSize);
+          const QByteArrayView text = memo.ReadView(block, scratch);
+          newMemo.append(text.data(), text.size());
+          newMemo.append(dbf::kMemoTerminatorSize, static_cast<char>(dbf::kMemoEnd));
+          const qsizetype rest = newMemo.size() % dbf::kMemoBlockSize;
+          if (rest != 0) newMemo.append(dbf::kMemoBlockSize - rest, '\0');
         }
         dbf::EncodeMemoBlock(newBlock, slot);
       }
-      newTable.Append(copy.constData(), copy.size());
+      newTable.append(copy);
       ++kept;
     }
   } catch (...) {
@@ -161,45 +120,38 @@ void TTzDbf::Impl::Pack() {
   }
   reader.SetWindow(savedWindow);
   memo.SetReadAhead(savedWindow);
-  const char end = static_cast<char>(dbf::kEndOfFile);
-  newTable.Append(&end, 1);
-  newTable.Flush();
-  char dateAndCount[7];
-  dbf::PutDateAndCount(dateAndCount, QDate::currentDate(), kept);
-  newTable.File().WriteAt(dbf::kDateOffset, dateAndCount, sizeof dateAndCount);
-  if (newMemo) {
-    newMemo->Flush();
-    char next[4];
-    dbf::PutU32(next, static_cast<uint32_t>(newMemo->Size() / dbf::kMemoBlockSize));
-    newMemo->File().WriteAt(dbf::kMemoNextFreeOffset, next, sizeof next);
+  newTable.append(static_cast<char>(dbf::kEndOfFile));
+  dbf::PutDateAndCount(newTable.data() + dbf::kDateOffset, QDate::currentDate(), kept);
+  if (header.hasMemo) {
+    dbf::PutU32(newMemo.data() + dbf::kMemoNextFreeOffset,
+                static_cast<uint32_t>(newMemo.size() / dbf::kMemoBlockSize));
   }
-  // The new table is locked for exclusive use before its name becomes visible.
-  if (!dbf::TryLockRange(newTable.File().Descriptor(), dbf::LockKind::kExclusive,
-                         dbf::kOpenLockOffset, 1)) {
+
+  // Both files are replaced together: after a failure the old pair is still whole. A failed
+  // flush of the folder after both renames leaves the new pair in place and counts as done.
+  // The new files keep the old ones' permissions (the writer copies the target's mode).
+  if (header.hasMemo) {
+    const PairReplacement replacement =
+        ReplaceFilePair({fileName, newTable}, {memoPath, newMemo}, *fileOps);
+    if (!replacement.replaced) Fail(Name(), replacement.error);
+  } else {
+    SafeFileWriter writer(fileName, *fileOps);
+    if (!writer.Open() ||
+        !writer.Append({reinterpret_cast<const uint8_t*>(newTable.constData()),
+                        static_cast<size_t>(newTable.size())}) ||
+        !writer.Finish() || !writer.Place()) {
+      Fail(Name(), writer.error());
+    }
+    QString ignored;
+    fileOps->SyncFolderOf(fileName, ignored);
+  }
+
+  // Open the new files; the old descriptors and their locks go.
+  dbf::PosixFile packed = dbf::PosixFile::Open(fileName);
+  if (!dbf::TryLockRange(packed.Descriptor(), dbf::LockKind::kExclusive, dbf::kOpenLockOffset, 1)) {
     Fail(Name(), QStringLiteral("cannot lock the packed table"));
   }
-  if (newMemo) {
-    // The old memo file stays reachable under a second name until the new table is in place,
-    // so that a failed rename of the table can put it back.
-    const QString oldMemo = memoPath + QStringLiteral(".old~");
-    QFile::remove(oldMemo);
-    const bool kept = ::link(QFile::encodeName(memoPath).constData(),
-                             QFile::encodeName(oldMemo).constData()) == 0;
-    newMemo->CommitAs(memoPath);
-    try {
-      newTable.CommitAs(fileName);
-    } catch (...) {
-      if (kept) dbf::RenameFile(oldMemo, memoPath);
-      throw;
-    }
-    if (kept) QFile::remove(oldMemo);
-  } else {
-    newTable.CommitAs(fileName);
-  }
-  dbf::SyncFolderOf(fileName);
-
-  // Keep the already locked descriptor of the new file; the old one's locks go with it.
-  table = newTable.Release();
+  table = std::move(packed);
   reader.Attach(&table);
   reader.SetWindow(readAhead);
   if (header.hasMemo) {

@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/files/file_identity.h"
 
@@ -135,6 +136,15 @@ class PosixOps final : public FileOps {
     return false;
   }
 
+  bool Link(const QString& existing, const QString& newName, QString& error) override {
+    if (::link(QFile::encodeName(existing).constData(), QFile::encodeName(newName).constData()) ==
+        0) {
+      return true;
+    }
+    error = SystemError(QStringLiteral("cannot link"), newName);
+    return false;
+  }
+
   bool SyncFolderOf(const QString& path, QString& error) override {
     const QString folder = QFileInfo(path).absolutePath();
     const int fd =
@@ -223,6 +233,11 @@ bool SafeFileWriter::Append(std::span<const uint8_t> bytes) {
 }
 
 bool SafeFileWriter::Commit() {
+  if (!Finish() || !Place()) return false;
+  return !options_.durable || ops_.SyncFolderOf(target_, error_);
+}
+
+bool SafeFileWriter::Finish() {
   if (handle_ < 0) {
     if (error_.isEmpty()) error_ = QStringLiteral("%1 is not open for writing").arg(target_);
     return false;
@@ -240,13 +255,21 @@ bool SafeFileWriter::Commit() {
     Discard();
     return false;
   }
+  return true;
+}
+
+bool SafeFileWriter::Place() {
+  if (tempPath_.isEmpty() || handle_ >= 0) {
+    if (error_.isEmpty()) error_ = QStringLiteral("%1 is not ready to be placed").arg(target_);
+    return false;
+  }
   if (!ops_.Rename(tempPath_, target_, error_)) {
     Discard();
     return false;
   }
   tempPath_.clear();
   committed_ = true;
-  return !options_.durable || ops_.SyncFolderOf(target_, error_);
+  return true;
 }
 
 void SafeFileWriter::Discard() {
@@ -276,6 +299,54 @@ bool WriteFileSafely(const QString& target, const QByteArray& bytes, QString* er
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
                                static_cast<size_t>(bytes.size())),
       error, ops, options);
+}
+
+namespace {
+
+std::span<const uint8_t> BytesOf(const QByteArray& bytes) {
+  return {reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())};
+}
+
+}  // namespace
+
+PairReplacement ReplaceFilePair(const NewFileContent& first, const NewFileContent& second,
+                                FileOps& ops, WriteOptions options) {
+  PairReplacement result;
+  SafeFileWriter firstWriter(first.target, ops, options);
+  SafeFileWriter secondWriter(second.target, ops, options);
+  const std::pair<SafeFileWriter*, const NewFileContent*> files[] = {{&secondWriter, &second},
+                                                                     {&firstWriter, &first}};
+  for (const auto& [writer, content] : files) {
+    if (!writer->Open() || !writer->Append(BytesOf(content->bytes)) || !writer->Finish()) {
+      result.error = writer->error();
+      return result;
+    }
+  }
+  // The old second file keeps a second name until the first file is in place.
+  const QString kept = secondWriter.target() + QStringLiteral(".old~");
+  ops.Remove(kept);
+  const bool hadSecond = QFileInfo::exists(secondWriter.target());
+  if (hadSecond && !ops.Link(secondWriter.target(), kept, result.error)) return result;
+  if (!secondWriter.Place()) {
+    result.error = secondWriter.error();
+    ops.Remove(kept);
+    return result;
+  }
+  if (!firstWriter.Place()) {
+    result.error = firstWriter.error();
+    QString restoreError;
+    if (!hadSecond) {
+      ops.Remove(secondWriter.target());
+    } else if (!ops.Rename(kept, secondWriter.target(), restoreError)) {
+      result.error += QStringLiteral("; the old %1 is left as %2: %3")
+                          .arg(secondWriter.target(), kept, restoreError);
+    }
+    return result;
+  }
+  result.replaced = true;
+  ops.Remove(kept);
+  if (options.durable) ops.SyncFolderOf(firstWriter.target(), result.error);
+  return result;
 }
 
 }  // namespace vorlan

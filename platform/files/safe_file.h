@@ -11,6 +11,7 @@
 // Temporaries of a target whose writer is gone (a killed save) are removed when the next writer
 // of that target starts.
 
+#include <QByteArray>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +40,8 @@ class FileOps {
   virtual bool Close(Handle handle, QString& error) = 0;
   /// Replaces `to` by `from` in one step.
   virtual bool Rename(const QString& from, const QString& to, QString& error) = 0;
+  /// Gives the existing file `existing` the second name `newName` (a hard link).
+  virtual bool Link(const QString& existing, const QString& newName, QString& error) = 0;
   /// Flushes the folder entry of `path`'s folder (so that a rename survives a power loss).
   virtual bool SyncFolderOf(const QString& path, QString& error) = 0;
   /// Best-effort clean-up of a temporary file; never fails the caller.
@@ -73,7 +76,13 @@ class SafeFileWriter {
   bool Append(std::span<const uint8_t> bytes);
   /// Flushes, closes and renames the temporary file over the target, then flushes the folder.
   /// A failure of the last step is reported although the target already holds the new bytes.
+  /// The same as Finish, Place and a flush of the folder.
   bool Commit();
+  /// Flushes and closes the temporary file; the target is still untouched. For callers that
+  /// replace several files together (ReplaceFilePair).
+  bool Finish();
+  /// After Finish: renames the temporary file over the target (no folder flush).
+  bool Place();
 
   /// Why the last call failed ("cannot write /x/.a.vnb.1A2B3C4D.tmp: No space left on device").
   const QString& error() const { return error_; }
@@ -98,6 +107,29 @@ bool WriteFileSafely(const QString& target, std::span<const uint8_t> bytes,
                      WriteOptions options = {});
 bool WriteFileSafely(const QString& target, const QByteArray& bytes, QString* error = nullptr,
                      FileOps& ops = PosixFileOps(), WriteOptions options = {});
+
+/// One file of a pair and its new bytes.
+struct NewFileContent {
+  QString target;
+  QByteArray bytes;
+};
+
+/// What ReplaceFilePair did. `replaced` false: both files keep their old bytes and `error` says
+/// why. `replaced` true: both hold the new bytes; `error` is set when only the final flush of the
+/// folder failed (the new pair is in place but may not survive a power loss).
+struct PairReplacement {
+  bool replaced = false;
+  QString error;
+};
+
+/// Replaces two files that are only valid together (a table and its memo file) so that a
+/// failure of any single file operation leaves either both old files or both new ones, never a
+/// mix. Both new files are written and flushed under temporary names first; the old `second`
+/// stays reachable under a second name (`second.target` + ".old~", a hard link) until `first`
+/// has been renamed into place, and is put back when that rename fails. A crash between the two
+/// renames leaves the new `second`, the old `first` and the ".old~" link to recover from.
+PairReplacement ReplaceFilePair(const NewFileContent& first, const NewFileContent& second,
+                                FileOps& ops = PosixFileOps(), WriteOptions options = {});
 
 /// Removes the temporary files of `target` whose writers are gone (killed during a save);
 /// returns how many were removed. Temporaries of live writers are left alone.

@@ -46,6 +46,11 @@ bool FaultInjectingFileOps::Rename(const QString& from, const QString& to, QStri
   return real_.Rename(from, to, error);
 }
 
+bool FaultInjectingFileOps::Link(const QString& existing, const QString& newName, QString& error) {
+  if (Fails(QStringLiteral("link"), error)) return false;
+  return real_.Link(existing, newName, error);
+}
+
 bool FaultInjectingFileOps::SyncFolderOf(const QString& path, QString& error) {
   if (Fails(QStringLiteral("sync-folder"), error)) return false;
   return real_.SyncFolderOf(path, error);

@@ -23,11 +23,12 @@ class FaultInjectingFileOps final : public FileOps {
   bool Sync(Handle handle, QString& error) override;
   bool Close(Handle handle, QString& error) override;
   bool Rename(const QString& from, const QString& to, QString& error) override;
+  bool Link(const QString& existing, const QString& newName, QString& error) override;
   bool SyncFolderOf(const QString& path, QString& error) override;
   void Remove(const QString& path) override;  // not counted: clean-up never fails
 
   /// Operations counted so far, and their names in order ("create", "write", "sync", "close",
-  /// "rename", "sync-folder").
+  /// "rename", "link", "sync-folder").
   int operations() const { return static_cast<int>(log_.size()); }
   const QStringList& log() const { return log_; }
 

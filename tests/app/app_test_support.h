@@ -20,7 +20,9 @@
 #include "app/vorlan_editor.h"
 #include "kb/combined_file_create.h"
 #include "kb/database.h"
+#include "kb/database_maintenance.h"
 #include "kb/tree_file.h"
+#include "settings/breggy.h"
 
 namespace vorlan::testing {
 
@@ -41,6 +43,10 @@ class TFakePrompter : public TPrompter {
   std::deque<std::optional<QString>> files;
   std::deque<QMessageBox::StandardButton> overwrites;
   std::deque<std::optional<TImportChoice>> imports;
+  std::deque<std::optional<int>> packDays;
+  /// Topic identifiers the Undelete Topics dialog brings back, one list per showing.
+  std::deque<std::vector<int>> undeletes;
+  std::deque<std::optional<BackupRules>> backupRules;
   int passwordQuestions = 0;
 
   QMessageBox::StandardButton Message(const QString& caption, const QString& text,
@@ -80,6 +86,20 @@ class TFakePrompter : public TPrompter {
   }
   std::optional<TImportChoice> AskImportTopics() override {
     return Pop(imports, std::optional<TImportChoice>());
+  }
+  std::optional<int> AskPackDays() override { return Pop(packDays, std::optional<int>()); }
+  TreeNode* UndeleteTopics(Database& db) override {
+    TopicUndeleter undeleter(db);
+    for (int id : Pop(undeletes, std::vector<int>())) {
+      for (const DeletedTopic& topic : ListDeletedTopics(db.Topics())) {
+        if (topic.id == id) undeleter.Undelete(topic);
+      }
+    }
+    undeleter.Finish();
+    return undeleter.UsedFolder();
+  }
+  std::optional<BackupRules> EditBackupRules(const BackupRules&) override {
+    return Pop(backupRules, std::optional<BackupRules>());
   }
 
  private:
@@ -137,6 +157,8 @@ class MainWindowTest : public ::testing::Test {
     qputenv("VORLAN_REGISTRY_FILE", dir.filePath("user.reg").toUtf8());
     QDir(dir.path()).mkpath("work");
     QDir(dir.path()).mkpath("check");
+    // The backup prompt would ask at every switch and close; its own tests turn it on.
+    WriteBackupOptions(BackupOptions{false, true, true, 7});
     window = std::make_unique<TVorlan_Editor>(dir.filePath("work") + "/", &prompter);
     window->FirstPaint();
   }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end under a virtual X server: start vorlan on a copy of the example database, create a
 # topic by keyboard (F5, text, name, F6), check that window captions are exactly the program's
-# (main window and a "Confirm" question), leave through the menu, and find the topic in the saved
-# file with vorlan-kb, beside every topic it had. Before that: a copy under another name runs
+# (main window and a "Confirm" question), leave through the menu answering Yes to the backup
+# question, and find the topic in the saved file with vorlan-kb, beside every topic it had, and
+# the backup equal to it. Before that: a copy under another name runs
 # beside it on a database of its own, sharing the working folder, and a second start of the same
 # program hands over, exits 0 and brings the first window to the front.
 #   e2e_keyboard.sh VORLAN_EXE VORLAN_KB_EXE EXAMPLE.vnb
@@ -122,8 +123,16 @@ fi
 xdotool windowfocus --sync "$window"
 xdotool key --window "$window" alt+v
 sleep 0.3
-# The window may be gone before xdotool sends the key release; the wait below checks the exit.
 xdotool key --window "$window" x 2>/dev/null || true
+# The database was never backed up: closing asks, captioned "Confirm"; Y answers Yes, and the
+# backup is written beside it before the window goes.
+for _ in $(seq 1 50); do
+  captions | grep -qx 'Confirm' && break
+  sleep 0.2
+done
+captions | grep -qx 'Confirm' || { echo "no backup question at close" >&2; exit 1; }
+# The window may be gone before xdotool sends the key release; the wait below checks the exit.
+xdotool key y 2>/dev/null || true
 for _ in $(seq 1 50); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.2
@@ -139,6 +148,7 @@ pid=""
   "$kb" list "$scratch/E2E.vnb" >&2
   exit 1
 }
+cmp -s "$scratch/E2E.vnb" "$scratch/E2E.bak" || { echo "no backup written at close" >&2; exit 1; }
 topics_after="$("$kb" list "$scratch/E2E.vnb" | wc -l)"
 [ "$topics_after" -eq $((topics_before + 1)) ] || {
   echo "the saved file lost topics: $topics_before before, $topics_after after" >&2

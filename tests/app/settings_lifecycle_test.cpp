@@ -121,6 +121,7 @@ TEST_F(SettingsLifecycleTest, TheSelectedNodeIsRememberedAtTheEnd) {
     ASSERT_EQ(ReadLastNode(path), -1);
     if (closeFirst) {
       window->show();
+      prompter.answers.push_back(QMessageBox::No);  // no backup (asked: there is none yet)
       ASSERT_TRUE(window->close());
     }
     window.reset();

@@ -269,7 +269,11 @@ TEST_F(DatabaseTest, AFailureAtAnyWriteNeverLeavesAHalfWrittenDatabase) {
     ASSERT_TRUE(WriteBytes(file, before));
     FaultInjectingFileOps ops(failAt);
     Database db(Working(), &host_, ops);
-    ASSERT_TRUE(db.OpenDatabase(file).ok());
+    // A new database gets its topic table at the open: a failure there fails the open.
+    if (!db.OpenDatabase(file).ok()) {
+      EXPECT_EQ(ReadBytes(file), before);
+      continue;
+    }
     const bool closed = addAndClose(db);
     const QByteArray after = ReadBytes(file);
     if (!closed) {

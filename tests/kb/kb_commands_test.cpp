@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -179,8 +180,71 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"bad_id", {"rm", "$DB", "x"}, 1, "not a topic identifier"},
         FailureCase{
             "name_too_long", {"add", "$DB", "--name", QString(151, 'n')}, 1, "longer than 150"},
-        FailureCase{"short_password", {"passwd", "$DB"}, 1, "at least 5"}),
+        FailureCase{"short_password", {"passwd", "$DB"}, 1, "at least 5"},
+        FailureCase{"pack_without_days", {"pack", "$DB"}, 1, "usage: pack FILE --days N"},
+        FailureCase{"pack_bad_days", {"pack", "$DB", "--days", "-1"}, 1, "--days takes"},
+        FailureCase{"deleted_bad_days", {"deleted", "$DB", "--days", "x"}, 1, "--days takes"},
+        FailureCase{"undelete_without_id", {"undelete", "$DB"}, 1, "usage: undelete"},
+        FailureCase{"undelete_live_topic", {"undelete", "$DB", "1"}, 1, "No deleted topic 1"},
+        FailureCase{"backup_other_extension", {"backup", "$DIR/x.dat"}, 1, "must end in .vnb"},
+        FailureCase{"check_missing", {"check", "$DIR/none.vnb"}, 1, "File not found"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Delete, list what is deleted, undelete, back up and pack from the command line.
+TEST_F(KbCommandsTest, DeletedUndeletePackAndBackup) {
+  const QString db = Path(QStringLiteral("kb.vnb"));
+  ASSERT_EQ(Run({"new", db}), 0);
+  for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+    ASSERT_EQ(Run({"add", db, "--folder", "Lang", "--name", name, "--keywords", "k"}, name), 0);
+  }
+  ASSERT_EQ(Run({"rm", db, "5"}), 0);
+  ASSERT_EQ(Run({"rm", db, "6"}), 0);
+  const QString today = QDate::currentDate().toString(Qt::ISODate);
+  ASSERT_EQ(Run({"deleted", db}), 0) << err_.toStdString();
+  EXPECT_EQ(out_, QStringLiteral("5\t%1\tAlpha\tk\n6\t%1\tBeta\tk\n").arg(today));
+  ASSERT_EQ(Run({"deleted", db, "--days", "1"}), 0);
+  EXPECT_EQ(out_, QString()) << "deleted today: not yet old enough for one day";
+
+  ASSERT_EQ(Run({"undelete", db, "6"}), 0) << err_.toStdString();
+  EXPECT_EQ(out_, QStringLiteral("Undeleted Topics\n"));
+  ASSERT_EQ(Run({"list", db}), 0);
+  EXPECT_TRUE(out_.contains("6\tUndeleted Topics\tBeta\tk\t\t\n")) << out_.toStdString();
+  ASSERT_EQ(Run({"cat", db, "6"}), 0);
+  EXPECT_EQ(out_, QStringLiteral("Beta\n"));
+
+  ASSERT_EQ(Run({"backup", db}), 0) << err_.toStdString();
+  EXPECT_EQ(out_, Path(QStringLiteral("kb.bak")) + "\n");
+  EXPECT_EQ(ReadBytes(Path(QStringLiteral("kb.bak"))), ReadBytes(db));
+
+  const QByteArray beforePack = ReadBytes(db);
+  ASSERT_EQ(Run({"pack", db, "--days", "0"}), 0) << err_.toStdString();
+  EXPECT_EQ(out_, "removed 1 deleted topics\nbackup: " + Path(QStringLiteral("kb.bak")) + "\n");
+  EXPECT_EQ(ReadBytes(Path(QStringLiteral("kb.bak"))), beforePack) << "backed up before packing";
+  ASSERT_EQ(Run({"deleted", db}), 0);
+  EXPECT_EQ(out_, QString());
+  ASSERT_EQ(Run({"list", db}), 0);
+  EXPECT_EQ(out_.count('\n'), 2);
+  EXPECT_FALSE(out_.contains("Alpha"));
+  ASSERT_EQ(Run({"check", db}), 0) << out_.toStdString();
+  EXPECT_EQ(out_, db + ": no problems found\n");
+  EXPECT_TRUE(LeftoverFiles().isEmpty()) << LeftoverFiles().join(' ').toStdString();
+}
+
+// An encrypted database is checked whole with its password; without it only up to the key
+// block, and check says so.
+TEST_F(KbCommandsTest, CheckOfAnEncryptedDatabaseNeedsThePassword) {
+  const QString db = Path(QStringLiteral("kb.vnb"));
+  ASSERT_EQ(Run({"new", db}), 0);
+  ASSERT_EQ(Run({"add", db, "--name", "Secret"}, "secret text"), 0);
+  qputenv("VORLAN_NEW_PASSWORD", "hunter22");
+  ASSERT_EQ(Run({"passwd", db}), 0) << err_.toStdString();
+  qputenv("VORLAN_PASSWORD", "wrong password");
+  EXPECT_EQ(Run({"check", db}), 1);
+  EXPECT_TRUE(out_.contains("encrypted: members not checked")) << out_.toStdString();
+  qputenv("VORLAN_PASSWORD", "hunter22");
+  EXPECT_EQ(Run({"check", db}), 0) << out_.toStdString();
+  EXPECT_TRUE(LeftoverFiles().isEmpty());
+}
 
 // Passwords the tool refuses, as the window's dialog does: the database stays as it was.
 TEST_F(KbCommandsTest, UnusablePasswordsAreRefused) {

@@ -104,8 +104,11 @@ TEST_F(KbProcessesTest, ASecondWriterIsRefusedWhileReadersGoOn) {
   HolderProcess writer;  // another program with the database open for writing
   ASSERT_TRUE(writer.Start({"lock", db_}));
 
-  for (const QStringList& args : {QStringList{"add", db_, "--name", "Second"},
-                                  QStringList{"rm", db_, "5", "--wait", "0.3"}}) {
+  for (const QStringList& args :
+       {QStringList{"add", db_, "--name", "Second"}, QStringList{"rm", db_, "5", "--wait", "0.3"},
+        QStringList{"undelete", db_, "5"}, QStringList{"pack", db_, "--days", "0"},
+        QStringList{"backup", db_, "--wait", "0.3"}}) {
+    SCOPED_TRACE(args.join(' ').toStdString());
     const Outcome refused = Run(args, "second text");
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains("in use")) << refused.err.toStdString();
@@ -117,6 +120,9 @@ TEST_F(KbProcessesTest, ASecondWriterIsRefusedWhileReadersGoOn) {
   EXPECT_EQ(Run({"cat", db_, "5"}).out, QStringLiteral("kept text\n"));
   EXPECT_EQ(Run({"info", db_}).exitCode, 0);
   EXPECT_EQ(Run({"extract", db_, Path("out")}).exitCode, 0);
+  EXPECT_EQ(Run({"deleted", db_}).exitCode, 0);
+  EXPECT_EQ(Run({"check", db_}).exitCode, 0);
+  EXPECT_FALSE(QFileInfo::exists(Path("kb.bak")));
 
   writer.Stop();
   EXPECT_EQ(Run({"add", db_, "--name", "Second"}, "second").exitCode, 0);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "dbf_test_support.h"
+#include "platform/files/safe_file_fault_injection.h"
 
 namespace vorlan {
 namespace {
@@ -334,6 +335,61 @@ TEST_F(TzDbfTest, FailedPackLeavesTheTableIntact) {
   EXPECT_EQ(ReadAll(Path("topics.dbf")), dbf);
   EXPECT_EQ(ReadAll(Path("topics.dbt")), dbt);
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), 2);
+}
+
+// Pack rewrites two files. Whichever single file operation fails (create, write, flush, close,
+// link, rename, folder flush), the table and memo on disk are afterwards either both the old
+// ones or both the packed ones, and no temporary file is left.
+TEST_F(TzDbfTest, AFailureAtAnyStepOfAPackLeavesTheOldPairOrTheNewPair) {
+  TTzDbf table;
+  OpenTopicTable(table, "topics.dbf", true);
+  for (int id = 5; id < 11; ++id)
+    AppendTopic(table, id, QString::number(id), QString(700, QChar('a' + id - 5)));
+  for (int r : {2, 5}) {
+    table.Go(r);
+    table.DeleteRec();
+  }
+  table.Close();
+  const QByteArray oldDbf = ReadAll(Path("topics.dbf"));
+  const QByteArray oldDbt = ReadAll(Path("topics.dbt"));
+
+  FaultInjectingFileOps counting;
+  OpenTopicTable(table, "topics.dbf", true);
+  table.SetFileOps(counting);
+  table.Pack();
+  table.Close();
+  const QByteArray newDbf = ReadAll(Path("topics.dbf"));
+  const QByteArray newDbt = ReadAll(Path("topics.dbt"));
+  ASSERT_NE(newDbt, oldDbt);
+  ASSERT_TRUE(counting.log().contains("link")) << counting.log().join(",").toStdString();
+
+  for (int failAt = 0; failAt < counting.operations(); ++failAt) {
+    SCOPED_TRACE(counting.log()[failAt].toStdString() + " #" + std::to_string(failAt));
+    WriteAll(Path("topics.dbf"), oldDbf);
+    WriteAll(Path("topics.dbt"), oldDbt);
+    FaultInjectingFileOps failing(failAt);
+    OpenTopicTable(table, "topics.dbf", true);
+    table.SetFileOps(failing);
+    bool packed = true;
+    try {
+      table.Pack();
+    } catch (const DbfError&) {
+      packed = false;
+    }
+    table.Close();
+    const QByteArray dbf = ReadAll(Path("topics.dbf"));
+    const QByteArray dbt = ReadAll(Path("topics.dbt"));
+    const bool oldPair = dbf == oldDbf && dbt == oldDbt;
+    const bool newPair = dbf == newDbf && dbt == newDbt;
+    EXPECT_TRUE(oldPair || newPair);
+    EXPECT_EQ(newPair, packed);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    OpenTopicTable(table);
+    EXPECT_EQ(table.RecordCount(), packed ? 4 : 6);
+    EXPECT_EQ(table.Peek("TOPIC_MEMO", 3), QString(700, packed ? 'd' : 'c'));
+    table.Close();
+  }
 }
 
 TEST_F(TzDbfTest, AutoFixRecCountTrustsTheFileSize) {

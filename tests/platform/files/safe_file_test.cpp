@@ -97,5 +97,49 @@ TEST_F(SafeFileTest, FailureAtAnyOperationNeverLeavesAHalfWrittenTarget) {
   }
 }
 
+// Two files that belong together: whichever single operation fails, both keep their old bytes
+// or both hold the new ones; with no second file before, a failure leaves none.
+TEST_F(SafeFileTest, AFilePairIsReplacedWholeOrNotAtAll) {
+  const QString first = dir.filePath("pair.dbf");
+  const QString second = dir.filePath("pair.dbt");
+  for (const bool secondExists : {true, false}) {
+    SCOPED_TRACE(secondExists ? "second file exists" : "no second file");
+    auto reset = [&] {
+      QFile::remove(second);
+      ASSERT_TRUE(WriteBytes(first, "old first"));
+      if (secondExists) {
+        ASSERT_TRUE(WriteBytes(second, "old second"));
+      }
+    };
+    reset();
+    FaultInjectingFileOps clean;
+    ASSERT_TRUE(ReplaceFilePair({first, "new first"}, {second, "new second"}, clean).replaced);
+    EXPECT_EQ(clean.log().contains("link"), secondExists);
+    for (int failAt = 0; failAt < clean.operations(); ++failAt) {
+      SCOPED_TRACE(clean.log()[failAt].toStdString() + " #" + std::to_string(failAt));
+      reset();
+      FaultInjectingFileOps ops(failAt);
+      const PairReplacement result =
+          ReplaceFilePair({first, "new first"}, {second, "new second"}, ops);
+      EXPECT_TRUE(result.error.contains("injected failure")) << result.error.toStdString();
+      const QByteArray a = ReadBytes(first);
+      const bool secondThere = QFileInfo::exists(second);
+      if (result.replaced) {
+        EXPECT_EQ(a, "new first");
+        EXPECT_EQ(ReadBytes(second), "new second");
+      } else {
+        EXPECT_EQ(a, "old first");
+        EXPECT_EQ(secondThere, secondExists);
+        if (secondThere) {
+          EXPECT_EQ(ReadBytes(second), "old second");
+        }
+      }
+      // No temporary file and no ".old~" name is left.
+      EXPECT_EQ(FolderEntries().size(), secondThere ? 2 : 1)
+          << FolderEntries().join(' ').toStdString();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorlan
