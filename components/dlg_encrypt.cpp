@@ -68,7 +68,7 @@ Tdlg_Encrypt::Tdlg_Encrypt(QWidget* parent) : QDialog(parent) {
 }
 
 void Tdlg_Encrypt::BuildChangePanel() {
-  ChangePWrdPnl = MakePanel(this, QStringLiteral("ChangePWrdPnl"), 250);
+  ChangePWrdPnl = MakePanel(this, QStringLiteral("ChangePWrdPnl"), 290);
   MakeLabel(ChangePWrdPnl, QStringLiteral("Label1"),
             QStringLiteral("Enter Password  ( Minimium 5 chars. )"), 10);
   ValidateEdit1 = MakePasswordEdit(ChangePWrdPnl, QStringLiteral("ValidateEdit1"), 30);
@@ -83,24 +83,25 @@ void Tdlg_Encrypt::BuildChangePanel() {
   };
   const auto modeText = [this](const QString& name, const char* text, int top) {
     QLabel* label = MakeLabel(ChangePWrdPnl, name, QString::fromUtf8(text), top);
-    label->setGeometry(kLeft + 20, top, kEditWidth - 20, 32);
+    label->setGeometry(kLeft + 20, top, kEditWidth - 20, 46);
     label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
   };
   StrongModeRadio = modeChoice(QStringLiteral("StrongModeRadio"), QStringLiteral("&Strong"), 110);
   StrongModeL = modeText(QStringLiteral("StrongModeL"), kStrongModeText, 130);
   CompatibleModeRadio =
-      modeChoice(QStringLiteral("CompatibleModeRadio"), QStringLiteral("Co&mpatible"), 164);
-  CompatibleModeL = modeText(QStringLiteral("CompatibleModeL"), kCompatibleModeText, 184);
+      modeChoice(QStringLiteral("CompatibleModeRadio"), QStringLiteral("Co&mpatible"), 180);
+  CompatibleModeL = modeText(QStringLiteral("CompatibleModeL"), kCompatibleModeText, 200);
   StrongModeRadio->setChecked(true);
-  ValidateHintL = MakeLabel(ChangePWrdPnl, QStringLiteral("ValidateHintL"), QString(), 210);
-  ValidateHintL->setGeometry(kLeft, 208, kPanelWidth - 2 * kButtonWidth - 20 - kLeft - 6, 36);
+  ValidateHintL = MakeLabel(ChangePWrdPnl, QStringLiteral("ValidateHintL"), QString(), 250);
+  ValidateHintL->setGeometry(kLeft, 248, kPanelWidth - 2 * kButtonWidth - 20 - kLeft - 6, 36);
   ValidateHintL->setWordWrap(true);
   ValidateOkBtn = MakeButton(ChangePWrdPnl, QStringLiteral("ValidateOkBtn"),
-                             QStringLiteral("&Okay"), kPanelWidth - 2 * kButtonWidth - 20, 215);
+                             QStringLiteral("&Okay"), kPanelWidth - 2 * kButtonWidth - 20, 255);
   ValidateCancelBtn =
       MakeButton(ChangePWrdPnl, QStringLiteral("ValidateCancelBtn"), QStringLiteral("&Cancel"),
-                 kPanelWidth - kButtonWidth - kLeft, 215);
+                 kPanelWidth - kButtonWidth - kLeft, 255);
   ValidateOkBtn->setEnabled(false);
   connect(ValidateEdit1, &QLineEdit::textChanged, this, &Tdlg_Encrypt::ValidateEdit1Change);
   connect(ValidateEdit2, &QLineEdit::textChanged, this, &Tdlg_Encrypt::ValidateEdit2Change);

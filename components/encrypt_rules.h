@@ -28,8 +28,8 @@ int PasswordResult(const QString& password, uint32_t expectedKey);
 
 /// What the set-password panel says of each mode.
 inline constexpr const char* kStrongModeText =
-    "Strong: the password cannot be guessed from the file, and any change to the file is "
-    "detected";
+    "Guessing the password is slow and any change to the file is detected; older versions of "
+    "Vorlan cannot open it";
 inline constexpr const char* kCompatibleModeText =
     "Compatible with older files; keeps text from casual reading, not from a determined reader";
 
