@@ -10,6 +10,7 @@
 #include "kb/combined_file.h"
 #include "kb/combined_file_strong_format.h"
 #include "kb/member_files.h"
+#include "platform/files/safe_file_fault_injection.h"
 #include "tests/kb/combined_file_test_support.h"
 
 namespace vorlan {
@@ -235,6 +236,60 @@ TEST_F(StrongFileTest, ModesSwitchBothWaysWithTheMembersUnchanged) {
     EXPECT_EQ(protection->mode, key.mode());
     ASSERT_EQ(Read(key), ReadOutcome::kRead) << error.toStdString();
     ExpectTargetMatchesSource();
+  }
+}
+
+// Saves and extractions go through the same fault seam as the compatible mode: a failure at
+// any file operation leaves the previous combined file (or, after the rename, the complete
+// new one) and no partial member.
+TEST_F(StrongFileTest, AFailureAtAnyFileOperationLosesNothing) {
+  WriteMembers(100, 100);
+  const StrongKey key = CheapKey();
+  ASSERT_TRUE(Write(key));
+  const QByteArray before = ReadBytes(combined);
+  ASSERT_TRUE(WriteBytes(source.table(), Filler(5000, 'U')));
+  FaultInjectingFileOps clean;
+  const QString probe = dir.filePath("out/Probe.vnb");
+  ASSERT_TRUE(WriteCombinedFile(DatabaseKey::Strong(key), source.base, probe,
+                                Trailer::ForMembers("Base.vnb"), nullptr, clean));
+  ASSERT_TRUE(QFile::remove(probe));
+  const int renameAt = static_cast<int>(clean.log().indexOf("rename"));
+  for (int failAt = 0; failAt < clean.operations(); ++failAt) {
+    SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(failAt).arg(clean.log()[failAt]).toStdString());
+    FaultInjectingFileOps ops(failAt);
+    EXPECT_FALSE(WriteCombinedFile(DatabaseKey::Strong(key), source.base, combined,
+                                   Trailer::ForMembers("Base.vnb"), nullptr, ops));
+    if (failAt <= renameAt) {
+      EXPECT_EQ(ReadBytes(combined), before);
+    } else {
+      ASSERT_EQ(Read(DatabaseKey::Strong(key)), ReadOutcome::kRead);
+      EXPECT_EQ(ReadBytes(target.table()), Filler(5000, 'U'));
+      ASSERT_TRUE(WriteBytes(combined, before));
+    }
+    EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"Base.vnb"});
+  }
+
+  ASSERT_TRUE(Write(key));
+  for (const QString& path : target.members) QFile::remove(path);
+  FaultInjectingFileOps reading;
+  ASSERT_EQ(ReadStrongCombinedFile(combined, key, target.base, nullptr, reading),
+            ReadOutcome::kRead);
+  for (const QString& path : target.members) QFile::remove(path);
+  for (int failAt = 0; failAt < reading.operations(); ++failAt) {
+    SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(failAt).arg(reading.log()[failAt]).toStdString());
+    FaultInjectingFileOps ops(failAt);
+    const ReadOutcome outcome = ReadStrongCombinedFile(combined, key, target.base, nullptr, ops);
+    EXPECT_EQ(outcome, ReadOutcome::kFailed);
+    // Members renamed before the failure are whole; none is ever cut short or left temporary.
+    for (int i = 0; i < 4; ++i) {
+      if (QFileInfo::exists(target.members[i])) {
+        EXPECT_EQ(ReadBytes(target.members[i]), ReadBytes(source.members[i]));
+      }
+    }
+    EXPECT_TRUE(
+        QDir(dir.filePath("work")).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
+    for (const QString& path : target.members) QFile::remove(path);
   }
 }
 
