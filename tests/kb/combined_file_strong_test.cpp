@@ -1,6 +1,7 @@
 #include "kb/combined_file_strong.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -293,15 +294,31 @@ TEST_F(StrongFileTest, AFailureAtAnyFileOperationLosesNothing) {
   }
 }
 
+// A header whose checksum was made to match a huge cost is refused before any key derivation,
+// so a hostile file cannot make an open run for minutes or take all memory.
 TEST_F(StrongFileTest, HostileCostIsRefusedBeforeAnyDerivation) {
   WriteMembers(10, 10);
   ASSERT_TRUE(Write(CheapKey()));
-  QByteArray bytes = ReadBytes(combined);
-  bytes[sf::kOpsLimitOffset + 4] = 1;  // 2^32 passes
-  ASSERT_TRUE(WriteBytes(combined, bytes));
-  ReadOutcome outcome = ReadOutcome::kRead;
-  EXPECT_FALSE(PeekProtection(combined, outcome, &error));
-  EXPECT_EQ(outcome, ReadOutcome::kDamaged);
+  const QByteArray written = ReadBytes(combined);
+  const struct {
+    int offset;
+    uint8_t value;
+  } hostile[] = {
+      {sf::kOpsLimitOffset + 4, 1}, {sf::kMemLimitOffset + 5, 1}, {sf::kOpsLimitOffset, 0}};
+  for (const auto& h : hostile) {
+    QByteArray bytes = written;
+    bytes[h.offset] = static_cast<char>(h.value);
+    std::array<uint8_t, sf::kChecksumSize> sum{};
+    crypto_generichash(sum.data(), sum.size(), reinterpret_cast<const uint8_t*>(bytes.constData()),
+                       sf::kChecksumOffset, nullptr, 0);
+    bytes.replace(sf::kChecksumOffset, sf::kChecksumSize,
+                  QByteArray(reinterpret_cast<const char*>(sum.data()), sf::kChecksumSize));
+    ASSERT_TRUE(WriteBytes(combined, bytes));
+    ReadOutcome outcome = ReadOutcome::kRead;
+    EXPECT_FALSE(PeekProtection(combined, outcome, &error)) << h.offset;
+    EXPECT_EQ(outcome, ReadOutcome::kDamaged);
+    EXPECT_TRUE(error.contains("cost out of range")) << error.toStdString();
+  }
 }
 
 }  // namespace
