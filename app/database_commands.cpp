@@ -174,16 +174,16 @@ void TDatabaseCommands::Encryption1Click() {
   const QMessageBox::StandardButtons yesNoCancel =
       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
   db_.SaveTree();
-  if (db_.CurrentKey() == 0) {
+  if (db_.CurrentKey().mode() == EncryptionMode::kNone) {
     if (prompter_.Message(QStringLiteral("Confirm"),
                           QStringLiteral("Current file is not encrypted, do you want\n"
                                          "to choose a password and encrypt it?"),
                           QMessageBox::Question, yesNoCancel) != QMessageBox::Yes) {
       return;
     }
-    const std::optional<uint32_t> key = prompter_.AskNewPasswordKey(file);
-    if (!key || *key == 0) return;
-    db_.SetCurrentKey(*key);
+    std::optional<DatabaseKey> key = prompter_.AskNewPasswordKey(file);
+    if (!key || key->mode() == EncryptionMode::kNone) return;
+    db_.SetCurrentKey(std::move(*key));
     TBusyCursor busy;
     if (!db_.SaveDatabase()) ShowError(db_.LastError());
     return;
@@ -195,7 +195,7 @@ void TDatabaseCommands::Encryption1Click() {
     return;
   }
   if (!prompter_.ProveRemovePassword(file, db_.CurrentKey())) return;
-  db_.SetCurrentKey(0);
+  db_.SetCurrentKey(DatabaseKey());
   {
     TBusyCursor busy;
     if (!db_.SaveDatabase()) ShowError(db_.LastError());

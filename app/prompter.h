@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "crypto/database_key.h"
 #include "exchange/topic_exchange.h"
 #include "kb/backup.h"
 
@@ -41,11 +42,11 @@ class TPrompter {
   virtual TDeleteAnswer ConfirmDelete(const QString& text) = 0;
   /// The password of an encrypted database; nothing when cancelled.
   virtual std::optional<QString> AskPassword(const QString& combinedFile) = 0;
-  /// The password dialog "Set Password" for `combinedFile`: the key of the new password, or
-  /// nothing on Cancel.
-  virtual std::optional<uint32_t> AskNewPasswordKey(const QString& combinedFile) = 0;
+  /// The password dialog "Set Password" for `combinedFile`: the key of the new password in the
+  /// mode the user chose (strong unless he picked the compatible one), or nothing on Cancel.
+  virtual std::optional<DatabaseKey> AskNewPasswordKey(const QString& combinedFile) = 0;
   /// The password dialog "Remove Encryption": true when the password of `key` was entered.
-  virtual bool ProveRemovePassword(const QString& combinedFile, uint32_t key) = 0;
+  virtual bool ProveRemovePassword(const QString& combinedFile, const DatabaseKey& key) = 0;
   /// File dialogs with the filter "Vorlan Files (*.vnb)"; nothing when cancelled.
   virtual std::optional<QString> OpenFileName(const QString& caption) = 0;
   virtual std::optional<QString> SaveFileName(const QString& caption, const QString& suggested) = 0;

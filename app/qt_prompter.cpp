@@ -5,10 +5,12 @@
 #include <QInputDialog>
 #include <QPushButton>
 
+#include "app/busy_cursor.h"
 #include "app/expimp_topic.h"
 #include "app/maintenance_dialogs.h"
 #include "components/dlg_confirm_del.h"
 #include "components/dlg_encrypt.h"
+#include "components/encrypt_rules.h"
 #include "components/modal_result.h"
 #include "components/zv_over_write_dialog.h"
 #include "kb/combined_file.h"
@@ -52,33 +54,50 @@ TDeleteAnswer TQtPrompter::ConfirmDelete(const QString& text) {
 }
 
 std::optional<QString> TQtPrompter::AskPassword(const QString& combinedFile) {
-  uint32_t key = 0;
-  if (!PeekCombinedFile(combinedFile, key) || key == 0) return std::nullopt;
+  ReadOutcome outcome = ReadOutcome::kRead;
+  const std::optional<FileProtection> protection = PeekProtection(combinedFile, outcome);
+  if (!protection || protection->mode == EncryptionMode::kNone) return std::nullopt;
   Tdlg_Encrypt dlg(owner_);
   dlg.setWindowTitle(QStringLiteral("Password"));
   dlg.SetFileName(combinedFile);
-  dlg.SetExpectedKey(key);
+  dlg.SetExpectedKey(protection->compatibleKey);
+  // A strong key takes a key derivation to check: the open does it and says when it is wrong.
+  dlg.SetCheckedByCaller(protection->mode == EncryptionMode::kStrong);
   dlg.ShowPanel(Tdlg_Encrypt::TPanel::EncryptFile);
   if (dlg.exec() != mrOk) return std::nullopt;
   return dlg.EncryptEdit->text();
 }
 
-std::optional<uint32_t> TQtPrompter::AskNewPasswordKey(const QString& combinedFile) {
+std::optional<DatabaseKey> TQtPrompter::AskNewPasswordKey(const QString& combinedFile) {
   Tdlg_Encrypt dlg(owner_);
   dlg.setWindowTitle(QStringLiteral("Set Password"));
   dlg.SetFileName(combinedFile);
   dlg.ShowPanel(Tdlg_Encrypt::TPanel::ChangePassword);
   if (dlg.exec() != mrOk || dlg.EnteredKey() == 0) return std::nullopt;
-  return dlg.EnteredKey();
+  TBusyCursor busy;  // the strong mode's key derivation takes about half a second
+  return NewDatabaseKey(dlg.ValidateEdit1->text(), dlg.EnteredMode());
 }
 
-bool TQtPrompter::ProveRemovePassword(const QString& combinedFile, uint32_t key) {
+bool TQtPrompter::ProveRemovePassword(const QString& combinedFile, const DatabaseKey& key) {
   Tdlg_Encrypt dlg(owner_);
   dlg.setWindowTitle(QStringLiteral("Remove Encryption"));
   dlg.SetFileName(combinedFile);
-  dlg.SetExpectedKey(key);
+  dlg.SetExpectedKey(key.compatibleKey());
+  const bool strong = key.mode() == EncryptionMode::kStrong;
+  dlg.SetCheckedByCaller(strong);
   dlg.ShowPanel(Tdlg_Encrypt::TPanel::DecryptFile);
-  return dlg.exec() == mrOk;
+  if (dlg.exec() != mrOk) return false;
+  if (!strong) return true;
+  bool opens = false;
+  {
+    TBusyCursor busy;
+    opens = PasswordOpensKey(dlg.DecryptEdit->text(), key);
+  }
+  if (!opens) {
+    Message(QStringLiteral("Remove Encryption"), QStringLiteral("Wrong password."),
+            QMessageBox::Warning, QMessageBox::Ok);
+  }
+  return opens;
 }
 
 std::optional<QString> TQtPrompter::OpenFileName(const QString& caption) {

@@ -22,8 +22,8 @@ class TQtPrompter : public TPrompter {
                                    const QString& defaultText) override;
   TDeleteAnswer ConfirmDelete(const QString& text) override;
   std::optional<QString> AskPassword(const QString& combinedFile) override;
-  std::optional<uint32_t> AskNewPasswordKey(const QString& combinedFile) override;
-  bool ProveRemovePassword(const QString& combinedFile, uint32_t key) override;
+  std::optional<DatabaseKey> AskNewPasswordKey(const QString& combinedFile) override;
+  bool ProveRemovePassword(const QString& combinedFile, const DatabaseKey& key) override;
   std::optional<QString> OpenFileName(const QString& caption) override;
   std::optional<QString> SaveFileName(const QString& caption, const QString& suggested) override;
   std::optional<QString> ExportFileName() override;

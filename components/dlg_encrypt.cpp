@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "components/encrypt_rules.h"
 #include "components/minimize_name.h"
@@ -67,20 +68,40 @@ Tdlg_Encrypt::Tdlg_Encrypt(QWidget* parent) : QDialog(parent) {
 }
 
 void Tdlg_Encrypt::BuildChangePanel() {
-  ChangePWrdPnl = MakePanel(this, QStringLiteral("ChangePWrdPnl"), 150);
+  ChangePWrdPnl = MakePanel(this, QStringLiteral("ChangePWrdPnl"), 290);
   MakeLabel(ChangePWrdPnl, QStringLiteral("Label1"),
             QStringLiteral("Enter Password  ( Minimium 5 chars. )"), 10);
   ValidateEdit1 = MakePasswordEdit(ChangePWrdPnl, QStringLiteral("ValidateEdit1"), 30);
   MakeLabel(ChangePWrdPnl, QStringLiteral("Label2"), QStringLiteral("Validate Password"), 60);
   ValidateEdit2 = MakePasswordEdit(ChangePWrdPnl, QStringLiteral("ValidateEdit2"), 80);
-  ValidateHintL = MakeLabel(ChangePWrdPnl, QStringLiteral("ValidateHintL"), QString(), 110);
-  ValidateHintL->setGeometry(kLeft, 108, kPanelWidth - 2 * kButtonWidth - 20 - kLeft - 6, 36);
+  // The mode: strong unless the user picks the compatible one, each said for what it is.
+  const auto modeChoice = [this](const QString& name, const QString& caption, int top) {
+    auto* radio = new QRadioButton(caption, ChangePWrdPnl);
+    radio->setObjectName(name);
+    radio->setGeometry(kLeft, top, kEditWidth, 20);
+    return radio;
+  };
+  const auto modeText = [this](const QString& name, const char* text, int top) {
+    QLabel* label = MakeLabel(ChangePWrdPnl, name, QString::fromUtf8(text), top);
+    label->setGeometry(kLeft + 20, top, kEditWidth - 20, 46);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+  };
+  StrongModeRadio = modeChoice(QStringLiteral("StrongModeRadio"), QStringLiteral("&Strong"), 110);
+  StrongModeL = modeText(QStringLiteral("StrongModeL"), kStrongModeText, 130);
+  CompatibleModeRadio =
+      modeChoice(QStringLiteral("CompatibleModeRadio"), QStringLiteral("Co&mpatible"), 180);
+  CompatibleModeL = modeText(QStringLiteral("CompatibleModeL"), kCompatibleModeText, 200);
+  StrongModeRadio->setChecked(true);
+  ValidateHintL = MakeLabel(ChangePWrdPnl, QStringLiteral("ValidateHintL"), QString(), 250);
+  ValidateHintL->setGeometry(kLeft, 248, kPanelWidth - 2 * kButtonWidth - 20 - kLeft - 6, 36);
   ValidateHintL->setWordWrap(true);
   ValidateOkBtn = MakeButton(ChangePWrdPnl, QStringLiteral("ValidateOkBtn"),
-                             QStringLiteral("&Okay"), kPanelWidth - 2 * kButtonWidth - 20, 115);
+                             QStringLiteral("&Okay"), kPanelWidth - 2 * kButtonWidth - 20, 255);
   ValidateCancelBtn =
       MakeButton(ChangePWrdPnl, QStringLiteral("ValidateCancelBtn"), QStringLiteral("&Cancel"),
-                 kPanelWidth - kButtonWidth - kLeft, 115);
+                 kPanelWidth - kButtonWidth - kLeft, 255);
   ValidateOkBtn->setEnabled(false);
   connect(ValidateEdit1, &QLineEdit::textChanged, this, &Tdlg_Encrypt::ValidateEdit1Change);
   connect(ValidateEdit2, &QLineEdit::textChanged, this, &Tdlg_Encrypt::ValidateEdit2Change);
@@ -177,10 +198,24 @@ void Tdlg_Encrypt::ValidateOkBtnClick() {
   done(mrOk);
 }
 
-void Tdlg_Encrypt::DecryptBtnClick() { done(PasswordResult(DecryptEdit->text(), expectedKey_)); }
+EncryptionMode Tdlg_Encrypt::EnteredMode() const {
+  return CompatibleModeRadio->isChecked() ? EncryptionMode::kCompatible : EncryptionMode::kStrong;
+}
+
+void Tdlg_Encrypt::DecryptBtnClick() {
+  if (checkedByCaller_) {
+    done(PasswordOkEnabled(DecryptEdit->text()) ? mrOk : mrCancel);
+    return;
+  }
+  done(PasswordResult(DecryptEdit->text(), expectedKey_));
+}
 
 void Tdlg_Encrypt::EncryptBtnClick() {
   const QString password = EncryptEdit->text();
+  if (checkedByCaller_) {
+    done(PasswordOkEnabled(password) ? mrOk : mrCancel);
+    return;
+  }
   const int result = PasswordResult(password, expectedKey_);
   // The key the password opens (an older database may hold the key of its 8-bit form).
   enteredKey_ = result == mrOk ? expectedKey_ : PasswordKey(password);

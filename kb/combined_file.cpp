@@ -100,6 +100,18 @@ std::optional<Trailer> ReadTrailerOf(QFile& file, QString* error) {
   return DecodeTrailer(bytes);
 }
 
+const QString kStrongRefusal = QStringLiteral(
+    "the file is encrypted in the strong mode, which this reader of the compatible mode cannot "
+    "open");
+
+// CheckTrailer, with a clear reason for a file of the strong mode.
+bool CheckCompatibleTrailer(const Trailer& trailer, QString* error) {
+  if (trailer.signature == cf::kSignature && IsStrongKeyBlock(trailer.keyBlock)) {
+    return Fail(error, kStrongRefusal);
+  }
+  return CheckTrailer(trailer, error);
+}
+
 }  // namespace
 
 bool WriteCombinedFile(uint32_t key, const QString& workingBasePath, const QString& target,
@@ -153,7 +165,7 @@ std::optional<Trailer> ReadTrailer(const QString& fileName, QString* error) {
 bool PeekCombinedFile(const QString& fileName, uint32_t& key, QString* error) {
   key = 0;
   const std::optional<Trailer> trailer = ReadTrailer(fileName, error);
-  if (!trailer || !CheckTrailer(*trailer, error)) return false;
+  if (!trailer || !CheckCompatibleTrailer(*trailer, error)) return false;
   key = KeyFromBlock(trailer->keyBlock);
   return true;
 }
@@ -167,7 +179,7 @@ bool ReadCombinedFile(const QString& fileName, uint32_t key, const QString& work
     return Fail(error, QStringLiteral("cannot open %1: %2").arg(fileName, file.errorString()));
   }
   const std::optional<Trailer> trailer = ReadTrailerOf(file, error);
-  if (!trailer || !CheckTrailer(*trailer, error)) return false;
+  if (!trailer || !CheckCompatibleTrailer(*trailer, error)) return false;
   if (workingBasePath.isEmpty()) return Fail(error, QStringLiteral("no working base path"));
   const uint32_t fileKey = KeyFromBlock(trailer->keyBlock);
   if (fileKey != 0 && fileKey != key) return Fail(error, QStringLiteral("wrong key"));
@@ -195,6 +207,68 @@ bool ReadCombinedFile(const QString& fileName, uint32_t key, const QString& work
     if (!path.isEmpty() && QFileInfo::exists(path)) QFile::remove(path);
   }
   return true;
+}
+
+std::optional<FileProtection> PeekProtection(const QString& fileName, ReadOutcome& outcome,
+                                             QString* error) {
+  const std::optional<Trailer> trailer = ReadTrailer(fileName, error);
+  if (!trailer) {
+    outcome = QFileInfo::exists(fileName) ? ReadOutcome::kNotCombinedFile : ReadOutcome::kFailed;
+    return std::nullopt;
+  }
+  FileProtection protection;
+  if (trailer->signature == cf::kSignature && IsStrongKeyBlock(trailer->keyBlock)) {
+    const std::optional<StrongHeaderInfo> header = ReadStrongHeader(fileName, outcome, error);
+    if (!header) return std::nullopt;
+    protection.mode = EncryptionMode::kStrong;
+    protection.strong = *header;
+    outcome = ReadOutcome::kRead;
+    return protection;
+  }
+  if (!CheckTrailer(*trailer, error)) {
+    outcome = ReadOutcome::kNotCombinedFile;
+    return std::nullopt;
+  }
+  protection.compatibleKey = KeyFromBlock(trailer->keyBlock);
+  protection.mode =
+      protection.compatibleKey != 0 ? EncryptionMode::kCompatible : EncryptionMode::kNone;
+  outcome = ReadOutcome::kRead;
+  return protection;
+}
+
+bool WriteCombinedFile(const DatabaseKey& key, const QString& workingBasePath,
+                       const QString& target, Trailer trailer, QString* error, FileOps& ops) {
+  if (const StrongKey* strong = key.strong()) {
+    return WriteStrongCombinedFile(*strong, workingBasePath, target, std::move(trailer), error,
+                                   ops);
+  }
+  return WriteCombinedFile(key.compatibleKey(), workingBasePath, target, std::move(trailer), error,
+                           ops);
+}
+
+ReadOutcome ReadCombinedFile(const QString& fileName, const DatabaseKey& key,
+                             const QString& workingBasePath, QString* error,
+                             QStringList* cutMembers, FileOps& ops) {
+  if (cutMembers) cutMembers->clear();
+  ReadOutcome outcome = ReadOutcome::kRead;
+  const std::optional<FileProtection> protection = PeekProtection(fileName, outcome, error);
+  if (!protection) return outcome;
+  if (protection->mode == EncryptionMode::kStrong) {
+    if (!key.strong()) {
+      if (error) *error = QStringLiteral("wrong password");
+      return ReadOutcome::kWrongPassword;
+    }
+    return ReadStrongCombinedFile(fileName, *key.strong(), workingBasePath, error, ops);
+  }
+  if (protection->mode == EncryptionMode::kCompatible &&
+      protection->compatibleKey != key.compatibleKey()) {
+    if (error) *error = QStringLiteral("wrong password");
+    return ReadOutcome::kWrongPassword;
+  }
+  return ReadCombinedFile(fileName, protection->compatibleKey, workingBasePath, error, cutMembers,
+                          ops)
+             ? ReadOutcome::kRead
+             : ReadOutcome::kFailed;
 }
 
 }  // namespace vorlan

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "crypto/database_key.h"
+#include "kb/combined_file_strong.h"
 #include "kb/combined_file_trailer.h"
 #include "platform/files/safe_file.h"
 
@@ -31,7 +33,8 @@ bool WriteCombinedFile(uint32_t key, const QString& workingBasePath, const QStri
 std::optional<Trailer> ReadTrailer(const QString& fileName, QString* error = nullptr);
 
 /// `PeekCombinedFile`: true when `fileName` is a combined file (at least 569 bytes, right
-/// signature, valid key block); `key` is then the key of its key block. Reads only.
+/// signature, valid key block); `key` is then the key of its key block. Reads only. A file in
+/// the strong mode is refused with a reason that says so.
 bool PeekCombinedFile(const QString& fileName, uint32_t& key, QString* error = nullptr);
 
 /// `ReadCombinedFile`: checks the trailer and extracts the members to the working base path.
@@ -45,11 +48,37 @@ bool PeekCombinedFile(const QString& fileName, uint32_t& key, QString* error = n
 /// the position, and the old working file of that member, if any, is deleted.
 /// `cutMembers` (when given) receives the extensions of the skipped entries whose size was not
 /// 0: members the file claims but does not hold (a damaged file).
+/// A file in the strong mode is refused with a reason that says so.
 /// Fails (leaving no partial member) when a member file cannot be written. Members of an
 /// enciphered file are written readable by the user alone (0600).
 bool ReadCombinedFile(const QString& fileName, uint32_t key, const QString& workingBasePath,
                       QString* error = nullptr, QStringList* cutMembers = nullptr,
                       FileOps& ops = PosixFileOps());
+
+/// What a combined file's trailer (and, in the strong mode, its header) says about its key.
+struct FileProtection {
+  EncryptionMode mode = EncryptionMode::kNone;
+  uint32_t compatibleKey = 0;  // the key block's key in the compatible mode
+  StrongHeaderInfo strong;     // salt and cost in the strong mode
+};
+
+/// Reads the trailer and, for a strong file, checks its header. Empty when the file is not a
+/// combined file (`outcome` kNotCombinedFile), its strong header is damaged (kDamaged) or it
+/// cannot be read (kFailed).
+std::optional<FileProtection> PeekProtection(const QString& fileName, ReadOutcome& outcome,
+                                             QString* error = nullptr);
+
+/// Packs the members with `key` in its mode: plain, the compatible cipher or the strong mode.
+bool WriteCombinedFile(const DatabaseKey& key, const QString& workingBasePath,
+                       const QString& target, Trailer trailer, QString* error = nullptr,
+                       FileOps& ops = PosixFileOps());
+
+/// Extracts the members of a combined file in any mode. `key` must be of the file's mode (a
+/// plain file opens with any key). A strong file is checked whole before anything is
+/// extracted; `cutMembers` concerns the other modes only (see above).
+ReadOutcome ReadCombinedFile(const QString& fileName, const DatabaseKey& key,
+                             const QString& workingBasePath, QString* error = nullptr,
+                             QStringList* cutMembers = nullptr, FileOps& ops = PosixFileOps());
 
 /// What to tell the user about a combined file whose members `cutMembers` (their extensions)
 /// run past its end.

@@ -52,6 +52,15 @@ QString CannotOpenMessage(const QString& file, const QString& reason) {
   return QStringLiteral("Cannot open ") + file + QStringLiteral("\n") + reason;
 }
 
+QString WrongPasswordMessage(const QString& file) {
+  return QStringLiteral("Cannot open ") + file + QStringLiteral("\nWrong password.");
+}
+
+QString DamagedMessage(const QString& file) {
+  return QStringLiteral("Cannot open ") + file +
+         QStringLiteral("\nThe file has been changed or damaged. Nothing was taken from it.");
+}
+
 /// Copies `source` over `target` crash-safely and gives the copy the source's modification time.
 bool CopyFileKeepingTime(const QString& source, const QString& target, FileOps& ops,
                          QString& error) {
@@ -176,9 +185,13 @@ OpenResult Database::OpenDatabase(const QString& fileName, const OpenOptions& op
   }
   members_ = SetWorkingFileNames(workingFolder_ + name + QStringLiteral(".vnk"));
 
-  uint32_t key = 0;
   QString reason;
-  if (!PeekCombinedFile(target, key, &reason)) {
+  ReadOutcome peeked = ReadOutcome::kRead;
+  const std::optional<FileProtection> protection = PeekProtection(target, peeked, &reason);
+  if (!protection && peeked == ReadOutcome::kDamaged) {
+    return Fail(OpenOutcome::kDamaged, target, DamagedMessage(target), false);
+  }
+  if (!protection) {
     // A file that cannot be read at all is not called corrupt: the cause is what it is.
     QFile probe(target);
     if (!probe.open(QIODevice::ReadOnly)) {
@@ -190,23 +203,46 @@ OpenResult Database::OpenDatabase(const QString& fileName, const OpenOptions& op
                     QStringLiteral("\nFile maybe corrupt or not a valid Vorlan file."),
                 false);
   }
-  currentKey_ = storedKey_ = key;
+  DatabaseKey key = DatabaseKey::Compatible(protection->compatibleKey);
 
-  if (key != 0) {
+  if (protection->mode != EncryptionMode::kNone) {
     if (!host_.FirstPaintDone()) {
       Forget(false);
       return OpenResult{OpenOutcome::kPostponed, target, QString()};
     }
     const std::optional<QString> password = host_.AskPassword(target);
-    if (!password || !PasswordMatchesKey(*password, key)) {
+    if (!password) {
       Forget(false);
       return OpenResult{OpenOutcome::kPasswordRefused, target, QString()};
     }
+    if (protection->mode == EncryptionMode::kCompatible &&
+        !PasswordMatchesKey(*password, protection->compatibleKey)) {
+      Forget(false);  // the compatible mode behaves as if cancelled
+      return OpenResult{OpenOutcome::kPasswordRefused, target, QString()};
+    }
+    if (protection->mode == EncryptionMode::kStrong) {
+      std::optional<StrongKey> strong =
+          StrongKey::Derive(*password, protection->strong.salt, protection->strong.cost);
+      if (!strong) {
+        return Fail(OpenOutcome::kExtractFailed, target,
+                    CannotOpenMessage(target, QStringLiteral("the key cannot be derived")), false);
+      }
+      key = DatabaseKey::Strong(std::move(*strong));
+    }
   }
+  currentKey_ = storedKey_ = key;
 
   QStringList cutMembers;
-  if (!ReadCombinedFile(target, key, members_.base, &reason, &cutMembers)) {
-    return Fail(OpenOutcome::kExtractFailed, target, CannotOpenMessage(target, reason), true);
+  switch (ReadCombinedFile(target, key, members_.base, &reason, &cutMembers)) {
+    case ReadOutcome::kRead:
+      break;
+    case ReadOutcome::kWrongPassword:
+      return Fail(OpenOutcome::kPasswordRefused, target, WrongPasswordMessage(target), true);
+    case ReadOutcome::kDamaged:
+      return Fail(OpenOutcome::kDamaged, target, DamagedMessage(target), true);
+    case ReadOutcome::kNotCombinedFile:
+    case ReadOutcome::kFailed:
+      return Fail(OpenOutcome::kExtractFailed, target, CannotOpenMessage(target, reason), true);
   }
   try {
     ConvertLegacyDatabase(members_.table(), members_.tree());

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "crypto/database_key.h"
 #include "kb/database_host.h"
 #include "kb/member_files.h"
 #include "kb/topic_table.h"
@@ -34,6 +35,7 @@ enum class OpenOutcome {
   kNotCombinedFile,  // too short, wrong signature or bad key block
   kPostponed,        // encrypted, and the main window has not been painted yet
   kPasswordRefused,  // the password prompt was cancelled or the password was wrong
+  kDamaged,          // strong mode: the file has been changed or damaged; nothing extracted
   kExtractFailed,    // the members could not be extracted (or converted)
   kTableFailed,      // the topic table could not be opened
   kTreeFailed,       // the tree file could not be read
@@ -84,12 +86,15 @@ class Database {
   /// The keyword texts of the table at the last open, sorted, without duplicates.
   const QStringList& Keywords() const { return keywords_; }
 
-  /// The key the next save enciphers with (0: no password); setting a different one makes the
-  /// next SaveDatabase write even when no member changed.
-  uint32_t CurrentKey() const { return currentKey_; }
-  void SetCurrentKey(uint32_t key) { currentKey_ = key; }
+  /// The key the next save enciphers with, in its mode (none, compatible or strong); setting a
+  /// different one makes the next SaveDatabase write even when no member changed. An open sets
+  /// it to the file's key, so a database keeps its mode until it is changed here.
+  const DatabaseKey& CurrentKey() const { return currentKey_; }
+  void SetCurrentKey(DatabaseKey key) { currentKey_ = std::move(key); }
+  /// The compatible cipher's key (0: no password).
+  void SetCurrentKey(uint32_t key) { currentKey_ = DatabaseKey::Compatible(key); }
   /// The key the combined file on disk was written with.
-  uint32_t StoredKey() const { return storedKey_; }
+  const DatabaseKey& StoredKey() const { return storedKey_; }
 
   /// `OpenDatabase`: forgets the current database (without saving it: the caller has saved and
   /// cleaned first) and opens `fileName` (its extension is replaced by ".vnb"). A missing file
@@ -153,8 +158,8 @@ class Database {
   QString currentName_;
   MemberPaths members_;
   MemberMarks marks_;
-  uint32_t currentKey_ = 0;
-  uint32_t storedKey_ = 0;
+  DatabaseKey currentKey_;
+  DatabaseKey storedKey_;
   QString lastError_;
   std::unique_ptr<WriterLock> writerLock_;
   bool forWriting_ = true;

@@ -118,6 +118,18 @@ ratio_row("WriteCombinedFile, key", t("BM_WriteCombinedFile/key"), "copy + ciphe
 ratio_row("ReadCombinedFile, key 0", t("BM_ReadCombinedFile/key0"), "split bytes", split, None)
 ratio_row("ReadCombinedFile, key", t("BM_ReadCombinedFile/key"), "split + cipher",
           split + cipher, None)
+# The strong mode against the compatible one. A save reuses the key; an open derives it once,
+# a fixed time that the goal allows on top of 1.3 x the compatible mode.
+write_key = t("BM_WriteCombinedFile/key")
+read_key = t("BM_ReadCombinedFile/key")
+derive = t("BM_DeriveStrongKey")
+ratio_row("WriteCombinedFile, strong", t("BM_WriteCombinedFile/strong"),
+          "WriteCombinedFile, key", write_key, 1.3)
+ratio_row("ReadCombinedFile, strong", t("BM_ReadCombinedFile/strong"), "ReadCombinedFile, key",
+          read_key, None)
+ratio_row("  the same + key derivation", derive + t("BM_ReadCombinedFile/strong"),
+          "1.3 x read, key + derivation", 1.3 * read_key + derive, 1.0)
+ratio_row("Argon2id key derivation", derive, "half a second", 0.5, None)
 
 if dbfread.get("seconds"):
     ratio_row("Every field of every record", t("BM_ReadAllRecords"), "python3-dbfread",

@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 libqscintilla2-qt6-dev libgl-dev
   # storage
   zlib1g-dev
+  # the strong encryption mode (Argon2id, XChaCha20-Poly1305 secretstream)
+  libsodium-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang
   # dBase interoperability checks and registry-file checks

@@ -1,5 +1,5 @@
-// Writing and reading the combined file, beside copying the same bytes with the same flushes
-// and the cipher's time over them.
+// Writing and reading the combined file in each mode, beside copying the same bytes with the
+// same flushes and the cipher's time over them, and the strong mode's key derivation.
 
 #include <benchmark/benchmark.h>
 
@@ -9,8 +9,10 @@
 
 #include "bench/kb/file_reading.h"
 #include "bench/kb/generated_database.h"
+#include "crypto/database_key.h"
 #include "crypto/password_key.h"
 #include "crypto/stream_cipher.h"
+#include "crypto/strong_key.h"
 #include "kb/combined_file.h"
 #include "kb/combined_file_format.h"
 #include "kb/combined_file_trailer.h"
@@ -27,7 +29,26 @@ uint32_t BenchKey() {
   return key;
 }
 
-uint32_t KeyFor(bool encrypted) { return encrypted ? BenchKey() : 0; }
+/// The strong key of the benchmark password, derived once at the default cost (the time of
+/// the derivation itself is BM_DeriveStrongKey).
+const StrongKey& BenchStrongKey() {
+  static const StrongKey key = *StrongKey::DeriveNew(QStringLiteral("benchmark password"));
+  return key;
+}
+
+enum class Mode { kPlain, kCompatible, kStrong };
+
+DatabaseKey KeyFor(Mode mode) {
+  switch (mode) {
+    case Mode::kPlain:
+      return DatabaseKey();
+    case Mode::kCompatible:
+      return DatabaseKey::Compatible(BenchKey());
+    case Mode::kStrong:
+      return DatabaseKey::Strong(BenchStrongKey());
+  }
+  return DatabaseKey();
+}
 
 /// The existing member files, in entry order.
 std::vector<fs::path> MemberFiles() {
@@ -52,20 +73,20 @@ void CountBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Database().memberBytes));
 }
 
-/// A combined file of the generated database, written once per key.
-const QString& SourceCombinedFile(bool encrypted) {
-  static const auto make = [](bool withKey) {
-    const QString target = TargetIn("source", withKey ? "Encrypted.vnb" : "Plain.vnb");
+/// A combined file of the generated database, written once per mode.
+const QString& SourceCombinedFile(Mode mode) {
+  static const auto make = [](Mode m) {
+    const char* names[] = {"Plain.vnb", "Encrypted.vnb", "Strong.vnb"};
+    const QString target = TargetIn("source", names[static_cast<int>(m)]);
     QString error;
-    if (!WriteCombinedFile(KeyFor(withKey), Database().workingBase, target,
+    if (!WriteCombinedFile(KeyFor(m), Database().workingBase, target,
                            Trailer::ForMembers(QStringLiteral("Bench.vnb")), &error)) {
       throw std::runtime_error("cannot write " + target.toStdString() + ": " + error.toStdString());
     }
     return target;
   };
-  static const QString plain = make(false);
-  static const QString withKey = make(true);
-  return encrypted ? withKey : plain;
+  static const QString files[] = {make(Mode::kPlain), make(Mode::kCompatible), make(Mode::kStrong)};
+  return files[static_cast<int>(mode)];
 }
 
 // --- references ---
@@ -98,7 +119,7 @@ void BM_CipherMemberBytes(benchmark::State& state) {
 BENCHMARK(BM_CipherMemberBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SplitCombinedBytes(benchmark::State& state) {
-  const fs::path source = SourceCombinedFile(false).toStdString();
+  const fs::path source = SourceCombinedFile(Mode::kPlain).toStdString();
   std::vector<fs::path> paths;
   for (const fs::path& member : MemberFiles()) {
     paths.push_back(ScratchFolder("split") / member.filename());
@@ -111,27 +132,36 @@ BENCHMARK(BM_SplitCombinedBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- the combined file ---
 
-void BM_WriteCombinedFile(benchmark::State& state, bool encrypted) {
+void BM_WriteCombinedFile(benchmark::State& state, Mode mode) {
   const QString target = TargetIn("write", "Bench.vnb");
   const Trailer trailer = Trailer::ForMembers(QStringLiteral("Bench.vnb"));
+  const DatabaseKey key = KeyFor(mode);
   QString error;
   for (auto _ : state) {
-    if (!WriteCombinedFile(KeyFor(encrypted), Database().workingBase, target, trailer, &error)) {
+    if (!WriteCombinedFile(key, Database().workingBase, target, trailer, &error)) {
       state.SkipWithError(error.toUtf8().constData());
       break;
     }
   }
   CountBytes(state);
 }
-BENCHMARK_CAPTURE(BM_WriteCombinedFile, key0, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_WriteCombinedFile, key, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WriteCombinedFile, key0, Mode::kPlain)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_WriteCombinedFile, key, Mode::kCompatible)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_WriteCombinedFile, strong, Mode::kStrong)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-void BM_ReadCombinedFile(benchmark::State& state, bool encrypted) {
-  const QString& source = SourceCombinedFile(encrypted);
+void BM_ReadCombinedFile(benchmark::State& state, Mode mode) {
+  const QString& source = SourceCombinedFile(mode);
   const QString base = TargetIn("extract", "0BE4C400.vnk");
+  const DatabaseKey key = KeyFor(mode);
   QString error;
   for (auto _ : state) {
-    if (!ReadCombinedFile(source, KeyFor(encrypted), base, &error)) {
+    if (ReadCombinedFile(source, key, base, &error) != ReadOutcome::kRead) {
       state.SkipWithError(error.toUtf8().constData());
       break;
     }
@@ -141,8 +171,26 @@ void BM_ReadCombinedFile(benchmark::State& state, bool encrypted) {
   }
   CountBytes(state);
 }
-BENCHMARK_CAPTURE(BM_ReadCombinedFile, key0, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ReadCombinedFile, key, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadCombinedFile, key0, Mode::kPlain)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadCombinedFile, key, Mode::kCompatible)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadCombinedFile, strong, Mode::kStrong)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+/// The fixed cost of opening a strong database: the key derivation at the default cost.
+void BM_DeriveStrongKey(benchmark::State& state) {
+  const StrongKey& reference = BenchStrongKey();
+  for (auto _ : state) {
+    const std::optional<StrongKey> key =
+        StrongKey::Derive(QStringLiteral("benchmark password"), reference.salt(), reference.cost());
+    benchmark::DoNotOptimize(key);
+  }
+}
+BENCHMARK(BM_DeriveStrongKey)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vorlan::bench

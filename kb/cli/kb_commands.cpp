@@ -56,7 +56,9 @@ std::optional<Arguments> ParseArguments(const QStringList& args) {
   Arguments parsed;
   for (int i = 0; i < args.size(); ++i) {
     const QString& arg = args[i];
-    if (arg.startsWith(QStringLiteral("--"))) {
+    if (arg == QLatin1String("--strong") || arg == QLatin1String("--compatible")) {
+      parsed.options[arg.mid(2)] = QString();  // flags without a value
+    } else if (arg.startsWith(QStringLiteral("--"))) {
       if (i + 1 >= args.size()) return std::nullopt;
       parsed.options[arg.mid(2)] = args[++i];
     } else {
@@ -145,7 +147,10 @@ class OpenedDatabase {
         return;
       case OpenOutcome::kPasswordRefused:
       case OpenOutcome::kPostponed:
-        throw CommandError{QStringLiteral("Wrong or missing password for ") + file};
+        // A wrong strong-mode password has been reported by the host already.
+        throw CommandError{result.message.isEmpty()
+                               ? QStringLiteral("Wrong or missing password for ") + file
+                               : QString()};
       default:
         // The host has printed the message; an outcome without one gets a plain line.
         throw CommandError{result.message.isEmpty() ? QStringLiteral("Cannot open ") + file
@@ -213,21 +218,49 @@ TreeNode* FolderAt(Tree& tree, const QString& path) {
 QString FieldText(QString text) { return text.replace(QLatin1Char('\t'), QLatin1Char(' ')); }
 
 /// The key of the combined file `file`; throws when it is missing or not a combined file.
-uint32_t PeekKey(const QString& file) {
+/// What `file`'s trailer (and strong header) says about its key; refuses what is not a
+/// database.
+FileProtection PeekFile(const QString& file) {
   RequireExisting(file);
   QString reason;
-  uint32_t key = 0;
-  if (!PeekCombinedFile(file, key, &reason)) {
-    throw CommandError{QStringLiteral("Not a Vorlan database: ") + file + ": " + reason};
-  }
-  return key;
+  ReadOutcome outcome = ReadOutcome::kRead;
+  const std::optional<FileProtection> protection = PeekProtection(file, outcome, &reason);
+  if (protection) return *protection;
+  if (outcome == ReadOutcome::kDamaged) throw CommandError{reason};
+  throw CommandError{QStringLiteral("Not a Vorlan database: ") + file + ": " + reason};
 }
 
-/// True when `key` is 0 or the host's password for `file` matches it.
-bool PasswordOpens(const QString& file, uint32_t key, CliHost& host) {
-  if (key == 0) return true;
+/// The key that opens `file`: none for a plain file, otherwise made from the host's password.
+/// Empty when no password was given or, in the compatible mode, it is wrong (in the strong
+/// mode the read finds a wrong password).
+std::optional<DatabaseKey> KeyOf(const QString& file, const FileProtection& protection,
+                                 CliHost& host) {
+  if (protection.mode == EncryptionMode::kNone) return DatabaseKey();
   const std::optional<QString> password = host.AskPassword(file);
-  return password && PasswordMatchesKey(*password, key);
+  if (!password) return std::nullopt;
+  if (protection.mode == EncryptionMode::kCompatible) {
+    if (!PasswordMatchesKey(*password, protection.compatibleKey)) return std::nullopt;
+    return DatabaseKey::Compatible(protection.compatibleKey);
+  }
+  std::optional<StrongKey> strong =
+      StrongKey::Derive(*password, protection.strong.salt, protection.strong.cost);
+  if (!strong) throw CommandError{QStringLiteral("Cannot derive the key of ") + file};
+  return DatabaseKey::Strong(std::move(*strong));
+}
+
+/// Extracts `file` to `base` with `key`, or throws what went wrong.
+void Extract(const QString& file, const DatabaseKey& key, const QString& base, CliHost& host) {
+  QString reason;
+  QStringList cutMembers;
+  switch (ReadCombinedFile(file, key, base, &reason, &cutMembers)) {
+    case ReadOutcome::kRead:
+      break;
+    case ReadOutcome::kWrongPassword:
+      throw CommandError{QStringLiteral("Wrong or missing password for ") + file};
+    default:
+      throw CommandError{reason};
+  }
+  if (!cutMembers.isEmpty()) host.ShowWarning(MissingMembersText(file, cutMembers));
 }
 
 // --- the commands ---
@@ -243,6 +276,23 @@ void CommandNew(const Arguments& a, QTextStream& out) {
   out << created << "\n";
 }
 
+/// The mode of a file for `info`: "none", "compatible (...)" or "strong (...)".
+QString EncryptionModeDescription(const FileProtection& protection) {
+  switch (protection.mode) {
+    case EncryptionMode::kNone:
+      return QStringLiteral("none");
+    case EncryptionMode::kCompatible:
+      return QStringLiteral(
+          "compatible (older cipher: keeps text from casual reading, not from a determined "
+          "reader)");
+    case EncryptionMode::kStrong:
+      return QStringLiteral("strong (Argon2id, %1 passes over %2 KiB; XChaCha20-Poly1305)")
+          .arg(protection.strong.cost.opsLimit)
+          .arg(protection.strong.cost.memLimit / 1024);
+  }
+  return QString();
+}
+
 QString EncodingName(uint8_t languageDriver) {
   if (languageDriver == kUtf8LanguageDriver) return QStringLiteral("UTF-8");
   return QStringLiteral("legacy code page (language driver 0x%1)")
@@ -252,29 +302,29 @@ QString EncodingName(uint8_t languageDriver) {
 void CommandInfo(const Arguments& a, CliHost& host, QTextStream& out) {
   if (a.positional.size() != 2) throw CommandError{QStringLiteral("usage: info FILE")};
   const QString file = a.positional[1];
-  const uint32_t key = PeekKey(file);
+  const FileProtection protection = PeekFile(file);
   QString reason;
   const std::optional<Trailer> trailer = ReadTrailer(file, &reason);
   if (!trailer) throw CommandError{reason};
 
   out << "file: " << QFileInfo(file).absoluteFilePath() << "\n";
   out << "size: " << QFileInfo(file).size() << " bytes\n";
-  out << "encrypted: " << (key != 0 ? "yes" : "no") << "\n";
+  out << "encrypted: " << (protection.mode != EncryptionMode::kNone ? "yes" : "no") << "\n";
+  out << "encryption: " << EncryptionModeDescription(protection) << "\n";
   out << "members:\n";
   for (const MemberEntry& entry : trailer->entries) {
     if (entry.extension.empty()) continue;
     out << "  " << QString::fromStdString(entry.extension) << "  " << entry.size << " bytes\n";
   }
 
-  if (!PasswordOpens(file, key, host)) {
+  const std::optional<DatabaseKey> key = KeyOf(file, protection, host);
+  if (!key) {
     out << "encoding: unknown (no password given)\n";
     return;
   }
   PrivateWorkingFolder folder;
   const QString base = folder.Path() + QStringLiteral("info.vnk");
-  QStringList cutMembers;
-  if (!ReadCombinedFile(file, key, base, &reason, &cutMembers)) throw CommandError{reason};
-  if (!cutMembers.isEmpty()) host.ShowWarning(MissingMembersText(file, cutMembers));
+  Extract(file, *key, base, host);
   const QString dbf = WithExtension(base, ".dbf");
   if (!QFileInfo::exists(dbf)) {
     out << "encoding: UTF-8 (no topic table yet)\ntopics: 0\n";
@@ -384,31 +434,32 @@ void CommandRm(const Arguments& a, CliHost& host) {
 void CommandExtract(const Arguments& a, CliHost& host, QTextStream& out) {
   if (a.positional.size() != 3) throw CommandError{QStringLiteral("usage: extract FILE DIR")};
   const QString file = a.positional[1];
-  const uint32_t key = PeekKey(file);
-  QString reason;
-  if (!PasswordOpens(file, key, host)) {
-    throw CommandError{QStringLiteral("Wrong or missing password for ") + file};
-  }
+  const FileProtection protection = PeekFile(file);
+  const std::optional<DatabaseKey> key = KeyOf(file, protection, host);
+  if (!key) throw CommandError{QStringLiteral("Wrong or missing password for ") + file};
   const QString dir = a.positional[2];
+  const bool encrypted = protection.mode != EncryptionMode::kNone;
   {
     // The plain text of an encrypted database is for the user alone: new folders 0700 (and
     // members 0600, see ReadCombinedFile).
-    const mode_t saved = key != 0 ? ::umask(077) : 0;
+    const mode_t saved = encrypted ? ::umask(077) : 0;
     const bool made = QDir().mkpath(dir);
-    if (key != 0) ::umask(saved);
+    if (encrypted) ::umask(saved);
     if (!made) throw CommandError{QStringLiteral("Cannot create ") + dir};
   }
   const QString base = QDir(dir).filePath(QFileInfo(file).completeBaseName() + ".vnk");
-  QStringList cutMembers;
-  if (!ReadCombinedFile(file, key, base, &reason, &cutMembers)) throw CommandError{reason};
-  if (!cutMembers.isEmpty()) host.ShowWarning(MissingMembersText(file, cutMembers));
+  Extract(file, *key, base, host);
   for (const QString& member : SetWorkingFileNames(base).members) {
     if (QFileInfo::exists(member)) out << member << "\n";
   }
 }
 
 void CommandPasswd(const Arguments& a, CliHost& host) {
-  if (a.positional.size() != 2) throw CommandError{QStringLiteral("usage: passwd FILE")};
+  const bool strong = a.Has(QStringLiteral("strong"));
+  const bool compatible = a.Has(QStringLiteral("compatible"));
+  if (a.positional.size() != 2 || (strong && compatible)) {
+    throw CommandError{QStringLiteral("usage: passwd FILE [--strong|--compatible]")};
+  }
   QString password;
   const QByteArray fromEnvironment = qgetenv("VORLAN_NEW_PASSWORD");
   if (qEnvironmentVariableIsSet("VORLAN_NEW_PASSWORD")) {
@@ -424,8 +475,25 @@ void CommandPasswd(const Arguments& a, CliHost& host) {
     const QString unusable = UnusablePasswordReason(password);
     if (!unusable.isEmpty()) throw CommandError{unusable};
   }
+  if (password.isEmpty() && (strong || compatible)) {
+    throw CommandError{QStringLiteral("--strong and --compatible need a password")};
+  }
   OpenedDatabase opened(a.positional[1], host, Access::kWrite, WaitMilliseconds(a));
-  opened.Db().SetCurrentKey(password.isEmpty() ? 0 : PasswordKey(password));
+  Database& db = opened.Db();
+  if (password.isEmpty()) {
+    db.SetCurrentKey(DatabaseKey());
+  } else {
+    // Without a choice an encrypted database keeps its mode; a plain one becomes strong.
+    const bool useCompatible =
+        compatible || (!strong && db.CurrentKey().mode() == EncryptionMode::kCompatible);
+    if (useCompatible) {
+      db.SetCurrentKey(PasswordKey(password));
+    } else {
+      std::optional<StrongKey> key = StrongKey::DeriveNew(password);
+      if (!key) throw CommandError{QStringLiteral("Cannot derive the key of the new password")};
+      db.SetCurrentKey(DatabaseKey::Strong(std::move(*key)));
+    }
+  }
   opened.Save();
 }
 
@@ -678,7 +746,11 @@ QString KbUsage() {
       "                               add a topic whose text is read from standard input\n"
       "  rm FILE ID [--wait SECONDS]  delete a topic (it can be undeleted until packed)\n"
       "  extract FILE DIR             write the member files into DIR\n"
-      "  passwd FILE [--wait SECONDS] set or remove the password\n"
+      "  passwd FILE [--strong|--compatible] [--wait SECONDS]\n"
+      "                               set or remove the password; --strong (the default for\n"
+      "                               a database without one) derives the key with Argon2id\n"
+      "                               and detects changes; --compatible is readable by older\n"
+      "                               versions but keeps text only from casual reading\n"
       "  export FILE OUT.vnx [--folder A\\B] [ID...]\n"
       "                               write topics (the IDs, else all below the folder, else\n"
       "                               all) into an exchange file\n"

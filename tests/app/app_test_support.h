@@ -38,7 +38,7 @@ class TFakePrompter : public TPrompter {
   std::deque<std::optional<QString>> inputs;
   std::deque<TDeleteAnswer> deletes;
   std::deque<std::optional<QString>> passwords;
-  std::deque<std::optional<uint32_t>> newKeys;
+  std::deque<std::optional<DatabaseKey>> newKeys;
   std::deque<bool> removeProofs;
   std::deque<std::optional<QString>> files;
   std::deque<QMessageBox::StandardButton> overwrites;
@@ -67,10 +67,12 @@ class TFakePrompter : public TPrompter {
     ++passwordQuestions;
     return Pop(passwords, std::optional<QString>());
   }
-  std::optional<uint32_t> AskNewPasswordKey(const QString&) override {
-    return Pop(newKeys, std::optional<uint32_t>());
+  std::optional<DatabaseKey> AskNewPasswordKey(const QString&) override {
+    return Pop(newKeys, std::optional<DatabaseKey>());
   }
-  bool ProveRemovePassword(const QString&, uint32_t) override { return Pop(removeProofs, false); }
+  bool ProveRemovePassword(const QString&, const DatabaseKey&) override {
+    return Pop(removeProofs, false);
+  }
   std::optional<QString> OpenFileName(const QString&) override {
     return Pop(files, std::optional<QString>());
   }

@@ -8,7 +8,9 @@
 #include "app/silent_abort.h"
 #include "app/topic_texts.h"
 #include "app_test_support.h"
+#include "components/encrypt_rules.h"
 #include "crypto/password_key.h"
+#include "kb/combined_file.h"
 #include "settings/breggy.h"
 
 namespace vorlan::testing {
@@ -100,7 +102,7 @@ TEST_F(DatabaseCommandsTest, PasswordSetOpenRightWrongAndRemove) {
   SelectAndLoad(Root());
   AddTopic("hidden", "classified");
   prompter.answers.push_back(QMessageBox::Yes);
-  prompter.newKeys.push_back(PasswordKey("s3cret"));
+  prompter.newKeys.push_back(DatabaseKey::Compatible(PasswordKey("s3cret")));
   window->DatabaseCmds().Encryption1Click();
   EXPECT_EQ(prompter.messages.back().text,
             "Current file is not encrypted, do you want\nto choose a password and encrypt it?");
@@ -134,10 +136,34 @@ TEST_F(DatabaseCommandsTest, PasswordSetOpenRightWrongAndRemove) {
   EXPECT_TRUE(window->close());
 }
 
+// The mode chosen in the password dialog is the mode of the file, and the file keeps it.
+TEST_F(DatabaseCommandsTest, TheChosenModeReachesTheFile) {
+  const QString path = OpenNew("Strong.vnb");
+  SelectAndLoad(Root());
+  AddTopic("hidden", "classified");
+  prompter.answers.push_back(QMessageBox::Yes);
+  prompter.newKeys.push_back(NewDatabaseKey("s3cret", EncryptionMode::kStrong, CheapestKdfCost()));
+  window->DatabaseCmds().Encryption1Click();
+  ReadOutcome outcome = ReadOutcome::kFailed;
+  std::optional<FileProtection> protection = PeekProtection(path, outcome);
+  ASSERT_TRUE(protection);
+  EXPECT_EQ(protection->mode, EncryptionMode::kStrong);
+  EXPECT_FALSE(Bytes(path).contains("classified"));
+  EXPECT_FALSE(ReadBack(path, "s3creT").opened);
+  EXPECT_EQ(ReadBack(path, "s3cret").topics.at("hidden"), "classified");
+
+  AddTopic("more", "also classified");  // later saves keep the mode
+  window->close();
+  protection = PeekProtection(path, outcome);
+  ASSERT_TRUE(protection);
+  EXPECT_EQ(protection->mode, EncryptionMode::kStrong);
+  EXPECT_EQ(ReadBack(path, "s3cret").topics.at("more"), "also classified");
+}
+
 TEST_F(DatabaseCommandsTest, EncryptedOpenBeforeTheFirstPaintWaitsForIt) {
   const QString path = OpenNew("Later.vnb");
   prompter.answers.push_back(QMessageBox::Yes);
-  prompter.newKeys.push_back(PasswordKey("pw"));
+  prompter.newKeys.push_back(DatabaseKey::Compatible(PasswordKey("pw")));
   window->DatabaseCmds().Encryption1Click();
   window->close();
   window = std::make_unique<TVorlan_Editor>(dir.filePath("work") + "/", &prompter);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include "components/encrypt_rules.h"
@@ -105,6 +106,63 @@ TEST(EncryptDialog, OkayStoresTheKeyOfTheNewPassword) {
   EXPECT_EQ(dlg.EnteredKey(), PasswordKey("secret"));
   EXPECT_EQ(dlg.ValidateEdit1->echoMode(), QLineEdit::Password);
   EXPECT_EQ(dlg.ValidateEdit1->maxLength(), 255);
+}
+
+// The mode: strong unless the user picks the compatible one, whose limits the panel states.
+TEST(EncryptDialog, TheModeChoiceIsStrongByDefaultAndSaysWhatCompatibleMeans) {
+  for (const bool pickCompatible : {false, true}) {
+    Tdlg_Encrypt dlg;
+    dlg.ShowPanel(Tdlg_Encrypt::TPanel::ChangePassword);
+    dlg.show();
+    EXPECT_TRUE(dlg.StrongModeRadio->isChecked());
+    EXPECT_TRUE(dlg.CompatibleModeRadio->isVisibleTo(&dlg));
+    EXPECT_EQ(dlg.CompatibleModeL->text(),
+              "Compatible with older files; keeps text from casual reading, not from a "
+              "determined reader");
+    if (pickCompatible) {
+      QTest::mouseClick(dlg.CompatibleModeRadio, Qt::LeftButton, {}, QPoint(8, 10));
+    }
+    Type(dlg.ValidateEdit1, "secret");
+    Type(dlg.ValidateEdit2, "secret");
+    QTest::mouseClick(dlg.ValidateOkBtn, Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), mrOk);
+    EXPECT_EQ(dlg.EnteredMode(),
+              pickCompatible ? EncryptionMode::kCompatible : EncryptionMode::kStrong);
+  }
+}
+
+TEST(EncryptDialog, NewKeysFollowTheModeAndProveTheirPassword) {
+  const auto strong = NewDatabaseKey("secret", EncryptionMode::kStrong, CheapestKdfCost());
+  ASSERT_TRUE(strong);
+  EXPECT_EQ(strong->mode(), EncryptionMode::kStrong);
+  EXPECT_TRUE(PasswordOpensKey("secret", *strong));
+  EXPECT_FALSE(PasswordOpensKey("secreT", *strong));
+  const auto compatible = NewDatabaseKey("secret", EncryptionMode::kCompatible);
+  ASSERT_TRUE(compatible);
+  EXPECT_EQ(compatible->compatibleKey(), PasswordKey("secret"));
+  EXPECT_TRUE(PasswordOpensKey("secret", *compatible));
+  EXPECT_FALSE(NewDatabaseKey("abc", EncryptionMode::kStrong, CheapestKdfCost()));
+  EXPECT_FALSE(NewDatabaseKey(QString(12, '0'), EncryptionMode::kStrong, CheapestKdfCost()));
+  EXPECT_FALSE(NewDatabaseKey("secret", EncryptionMode::kNone));
+  EXPECT_FALSE(PasswordOpensKey("secret", DatabaseKey()));
+}
+
+// A strong key is checked by the caller (it takes a key derivation): Okay gives Ok for any
+// entry, and the caller tells a wrong password.
+TEST(EncryptDialog, PanelsLeaveTheCheckOfAStrongKeyToTheCaller) {
+  for (const auto panel : {Tdlg_Encrypt::TPanel::DecryptFile, Tdlg_Encrypt::TPanel::EncryptFile}) {
+    Tdlg_Encrypt dlg;
+    dlg.SetCheckedByCaller(true);
+    dlg.ShowPanel(panel);
+    dlg.show();
+    QLineEdit* edit =
+        panel == Tdlg_Encrypt::TPanel::DecryptFile ? dlg.DecryptEdit : dlg.EncryptEdit;
+    QPushButton* okay =
+        panel == Tdlg_Encrypt::TPanel::DecryptFile ? dlg.DecryptBtn : dlg.EncryptBtn;
+    Type(edit, "anything");
+    QTest::mouseClick(okay, Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), mrOk);
+  }
 }
 
 TEST(EncryptDialog, CancelAndClosingGiveCancel) {

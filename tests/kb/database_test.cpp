@@ -140,7 +140,7 @@ TEST_F(DatabaseTest, ChangingTheKeyRewritesAtOnceAndTheRightPasswordOpensIt) {
     ASSERT_TRUE(db.SaveDatabase());
     db.SetCurrentKey(PasswordKey(QStringLiteral("open sesame")));
     ASSERT_TRUE(db.SaveDatabase());
-    EXPECT_EQ(db.StoredKey(), PasswordKey(QStringLiteral("open sesame")));
+    EXPECT_EQ(db.StoredKey().compatibleKey(), PasswordKey(QStringLiteral("open sesame")));
     ASSERT_TRUE(db.CloseDatabase());
   }
   EXPECT_FALSE(ReadBytes(file).contains("plain text"));
@@ -158,7 +158,56 @@ TEST_F(DatabaseTest, ChangingTheKeyRewritesAtOnceAndTheRightPasswordOpensIt) {
   host_.password = QStringLiteral("open sesame");
   ASSERT_TRUE(db.OpenDatabase(file).ok());
   EXPECT_NE(db.Topics().FindTopicRecord(5), -1);
-  EXPECT_EQ(db.CurrentKey(), PasswordKey(QStringLiteral("open sesame")));
+  EXPECT_EQ(db.CurrentKey().compatibleKey(), PasswordKey(QStringLiteral("open sesame")));
+  EXPECT_EQ(db.CurrentKey().mode(), EncryptionMode::kCompatible);
+}
+
+// The strong mode: a wrong password is reported as such, a changed file as damaged, and in
+// neither case is anything opened; the right password opens it in the strong mode, and the
+// database keeps that mode on the saves that follow.
+TEST_F(DatabaseTest, StrongModeTellsAWrongPasswordFromADamagedFile) {
+  const QString file = NewDatabase();
+  const auto key = StrongKey::DeriveNew(QStringLiteral("open sesame"), CheapestKdfCost());
+  ASSERT_TRUE(key);
+  {
+    Database db(Working(), &host_);
+    ASSERT_TRUE(db.OpenDatabase(file).ok());
+    AddTopic(db, QStringLiteral("Secret"), {QStringLiteral("plain text")});
+    db.SetCurrentKey(DatabaseKey::Strong(*key));
+    ASSERT_TRUE(db.CloseDatabase());
+  }
+  const QByteArray sealed = ReadBytes(file);
+  EXPECT_FALSE(sealed.contains("plain text"));
+
+  Database db(Working(), &host_);
+  host_.password = QStringLiteral("open sesamE");
+  OpenResult result = db.OpenDatabase(file);
+  EXPECT_EQ(result.outcome, OpenOutcome::kPasswordRefused);
+  EXPECT_TRUE(result.message.contains("Wrong password")) << result.message.toStdString();
+  EXPECT_FALSE(db.IsOpen());
+
+  QByteArray changed = sealed;
+  changed[200] = static_cast<char>(changed[200] ^ 4);
+  ASSERT_TRUE(WriteBytes(file, changed));
+  host_.password = QStringLiteral("open sesame");
+  result = db.OpenDatabase(file);
+  EXPECT_EQ(result.outcome, OpenOutcome::kDamaged);
+  EXPECT_TRUE(result.message.contains("changed or damaged")) << result.message.toStdString();
+  EXPECT_FALSE(db.IsOpen());
+  EXPECT_EQ(ReadBytes(file), changed);
+
+  ASSERT_TRUE(WriteBytes(file, sealed));
+  ASSERT_TRUE(db.OpenDatabase(file).ok());
+  EXPECT_NE(db.Topics().FindTopicRecord(5), -1);
+  EXPECT_EQ(db.CurrentKey().mode(), EncryptionMode::kStrong);
+  AddTopic(db, QStringLiteral("More"), {QStringLiteral("more plain text")});
+  ASSERT_TRUE(db.SaveDatabase());
+  ReadOutcome outcome = ReadOutcome::kFailed;
+  const auto protection = PeekProtection(file, outcome);
+  ASSERT_TRUE(protection);
+  EXPECT_EQ(protection->mode, EncryptionMode::kStrong);
+  EXPECT_EQ(protection->strong.salt, key->salt());  // saves reuse the key: no new derivation
+  EXPECT_FALSE(ReadBytes(file).contains("more plain text"));
 }
 
 TEST_F(DatabaseTest, EncryptedOpenWaitsForTheFirstPaint) {

@@ -134,6 +134,73 @@ TEST_F(KbCommandsTest, PasswordProtectsTheDatabase) {
   EXPECT_TRUE(LeftoverFiles().isEmpty());
 }
 
+// passwd switches between the modes both ways, keeps the mode of an encrypted database when
+// none is chosen, and info names the mode; the topics never change on the way.
+TEST_F(KbCommandsTest, PasswdSwitchesModesBothWaysWithTheTopicsUnchanged) {
+  const QString db = Path(QStringLiteral("kb.vnb"));
+  ASSERT_EQ(Run({"new", db}), 0);
+  ASSERT_EQ(Run({"add", db, "--name", "Secret"}, "the plain text"), 0);
+  ASSERT_EQ(Run({"list", db}), 0);
+  const QString listed = out_;
+  const struct {
+    QStringList flags;
+    const char* password;
+    const char* mode;
+  } steps[] = {
+      {{}, "hunter22", "encryption: strong (Argon2id"},          // plain: strong by default
+      {{"--compatible"}, "hunter33", "encryption: compatible"},  // strong to compatible
+      {{}, "hunter44", "encryption: compatible"},                // an encrypted one keeps its mode
+      {{"--strong"}, "hunter55", "encryption: strong (Argon2id"},  // compatible to strong
+      {{}, "", "encryption: none"},                                // removed
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.mode);
+    qputenv("VORLAN_NEW_PASSWORD", step.password);
+    QStringList args{"passwd", db};
+    args << step.flags;
+    ASSERT_EQ(Run(args), 0) << err_.toStdString();
+    EXPECT_EQ(ReadBytes(db).contains("the plain text"), QByteArray(step.password).isEmpty());
+    qputenv("VORLAN_PASSWORD", step.password);
+    ASSERT_EQ(Run({"info", db}), 0) << err_.toStdString();
+    EXPECT_TRUE(out_.contains(step.mode)) << out_.toStdString();
+    ASSERT_EQ(Run({"list", db}), 0) << err_.toStdString();
+    EXPECT_EQ(out_, listed);
+    ASSERT_EQ(Run({"cat", db, "5"}), 0) << err_.toStdString();
+    EXPECT_EQ(out_, QStringLiteral("the plain text\n"));
+  }
+  qputenv("VORLAN_NEW_PASSWORD", "");
+  EXPECT_EQ(Run({"passwd", db, "--strong", "--compatible"}), 1);
+  EXPECT_EQ(Run({"passwd", db, "--strong"}), 1);
+  EXPECT_TRUE(err_.contains("need a password")) << err_.toStdString();
+  EXPECT_TRUE(LeftoverFiles().isEmpty());
+}
+
+// A strong database read with a wrong password, or after a byte changed, is refused by every
+// reader with a message that says which.
+TEST_F(KbCommandsTest, StrongDatabaseTellsAWrongPasswordFromDamage) {
+  const QString db = Path(QStringLiteral("kb.vnb"));
+  ASSERT_EQ(Run({"new", db}), 0);
+  ASSERT_EQ(Run({"add", db, "--name", "Secret"}, "the plain text"), 0);
+  qputenv("VORLAN_NEW_PASSWORD", "hunter22");
+  ASSERT_EQ(Run({"passwd", db, "--strong"}), 0) << err_.toStdString();
+  qputenv("VORLAN_PASSWORD", "hunter23");
+  for (const char* command : {"list", "extract"}) {
+    QStringList args{command, db};
+    if (QByteArray(command) == "extract") args << Path(QStringLiteral("out"));
+    EXPECT_EQ(Run(args), 1) << command;
+    EXPECT_TRUE(err_.contains("password")) << err_.toStdString();
+  }
+  QByteArray bytes = ReadBytes(db);
+  bytes[bytes.size() - 600] = static_cast<char>(bytes[bytes.size() - 600] ^ 1);
+  ASSERT_TRUE(WriteBytes(db, bytes));
+  qputenv("VORLAN_PASSWORD", "hunter22");
+  for (const char* command : {"list", "info"}) {
+    EXPECT_EQ(Run({command, db}), 1) << command;
+    EXPECT_TRUE(err_.contains("changed or damaged")) << err_.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("out/kb.dbf"))));
+}
+
 struct FailureCase {
   const char* name;
   QStringList args;

@@ -1,0 +1,57 @@
+#pragma once
+
+// XChaCha20-Poly1305 secretstream (libsodium): a sequence of messages, each enciphered and
+// authenticated, chained so that none can be dropped, reordered or repeated; the last carries
+// the "final" tag, so a cut stream is noticed too. A fresh random header starts every stream,
+// which is why one key may encipher many streams (every save of a database).
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace vorlan {
+
+inline constexpr size_t kSecretStreamHeaderSize = 24;
+/// Bytes a message grows by when enciphered (tag and authenticator).
+inline constexpr size_t kSecretStreamOverhead = 17;
+using SecretStreamHeader = std::array<uint8_t, kSecretStreamHeaderSize>;
+
+class SecretStreamWriter {
+ public:
+  /// Starts a stream under `key` with a random header.
+  explicit SecretStreamWriter(std::span<const uint8_t, 32> key);
+  ~SecretStreamWriter();
+  SecretStreamWriter(const SecretStreamWriter&) = delete;
+  SecretStreamWriter& operator=(const SecretStreamWriter&) = delete;
+
+  const SecretStreamHeader& header() const { return header_; }
+  /// Enciphers the next message into `out` (resized to plain size + overhead), authenticating
+  /// `additional` with it (not stored). `final` ends the stream.
+  void Push(std::span<const uint8_t> plain, std::span<const uint8_t> additional, bool final,
+            std::vector<uint8_t>& out);
+
+ private:
+  alignas(16) std::array<uint8_t, 64> state_{};  // crypto_secretstream_xchacha20poly1305_state
+  SecretStreamHeader header_{};
+};
+
+class SecretStreamReader {
+ public:
+  /// Starts reading a stream whose header is `header`; Pull fails when that was not possible.
+  SecretStreamReader(std::span<const uint8_t, 32> key, const SecretStreamHeader& header);
+  ~SecretStreamReader();
+  SecretStreamReader(const SecretStreamReader&) = delete;
+  SecretStreamReader& operator=(const SecretStreamReader&) = delete;
+
+  /// Deciphers the next message into `out`. False when it was changed, is out of place or was
+  /// made with another key; `final` tells whether it ended the stream.
+  bool Pull(std::span<const uint8_t> cipher, std::span<const uint8_t> additional,
+            std::vector<uint8_t>& out, bool& final);
+
+ private:
+  alignas(16) std::array<uint8_t, 64> state_{};
+  bool started_ = false;
+};
+
+}  // namespace vorlan
