@@ -147,7 +147,8 @@ void CheckTreeAgainstTable(const QString& treeFile, const TableTopics& topics,
 
 }  // namespace
 
-QStringList CheckDatabase(const QString& file, const QString& scratchFolder, uint32_t key) {
+QStringList CheckDatabase(const QString& file, const QString& scratchFolder,
+                          const std::optional<DatabaseKey>& key) {
   QStringList problems;
   const QFileInfo info(file);
   if (!info.isFile()) return {QStringLiteral("%1: no such file").arg(file)};
@@ -160,12 +161,20 @@ QStringList CheckDatabase(const QString& file, const QString& scratchFolder, uin
   QString reason;
   const std::optional<Trailer> trailer = ReadTrailer(file, &reason);
   if (!trailer) return {QStringLiteral("trailer: ") + reason};
-  if (!CheckTrailer(*trailer, &reason)) return {QStringLiteral("trailer: ") + reason};
+  ReadOutcome peeked = ReadOutcome::kRead;
+  const std::optional<FileProtection> protection = PeekProtection(file, peeked, &reason);
+  if (!protection) {
+    return {(peeked == ReadOutcome::kDamaged ? QStringLiteral("strong header: ")
+                                             : QStringLiteral("trailer: ")) +
+            reason};
+  }
+  const bool strong = protection->mode == EncryptionMode::kStrong;
 
   // The member region as a reader walks it: entries whose size runs past its end are skipped
   // (ReadCombinedFile names them below); bytes that no entry takes are damage.
+  // (A strong file's region also holds its header and the ciphers' tags: its read checks it.)
   const uint64_t region = static_cast<uint64_t>(info.size()) - combined_file::kTrailerSize;
-  uint64_t position = 0;
+  uint64_t position = strong ? region : 0;
   for (const MemberEntry& entry : trailer->entries) {
     if (entry.extension.empty() || entry.extension[0] != '.' || entry.size == 0) continue;
     if (position + entry.size <= region) position += entry.size;
@@ -175,15 +184,21 @@ QStringList CheckDatabase(const QString& file, const QString& scratchFolder, uin
                     .arg(region - position);
   }
 
-  uint32_t fileKey = 0;
-  PeekCombinedFile(file, fileKey);
-  if (fileKey != 0 && key != fileKey) {
-    problems << QStringLiteral("encrypted: members not checked (no password or a wrong one)");
+  const QString notChecked =
+      QStringLiteral("encrypted: members not checked (no password or a wrong one)");
+  if (protection->mode != EncryptionMode::kNone && !key) {
+    problems << notChecked;
     return problems;
   }
   const QString base = scratchFolder + QStringLiteral("/check.vnk");
   QStringList cutMembers;
-  if (!ReadCombinedFile(file, fileKey, base, &reason, &cutMembers)) {
+  const ReadOutcome read =
+      ReadCombinedFile(file, key ? *key : DatabaseKey(), base, &reason, &cutMembers);
+  if (read == ReadOutcome::kWrongPassword) {
+    problems << notChecked;
+    return problems;
+  }
+  if (read != ReadOutcome::kRead) {
     problems << QStringLiteral("members: ") + reason;
     return problems;
   }

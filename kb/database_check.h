@@ -7,14 +7,18 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
+
+#include "crypto/database_key.h"
 
 namespace vorlan {
 
 /// Checks the combined file `file`, extracting its members below `scratchFolder` (which must
-/// exist and belong to the caller). `key` is the password key for an encrypted file (0 when the
-/// file is not encrypted; an encrypted file whose key is not given is checked up to its key
-/// block). Returns one line per problem found, each naming where it is; empty when the database
-/// is whole.
-QStringList CheckDatabase(const QString& file, const QString& scratchFolder, uint32_t key);
+/// exist and belong to the caller). `key` opens an encrypted file (any key for a plain one);
+/// an encrypted file without its key, or with a wrong one, is checked up to its members.
+/// Returns one line per problem found, each naming where it is; empty when the database is
+/// whole.
+QStringList CheckDatabase(const QString& file, const QString& scratchFolder,
+                          const std::optional<DatabaseKey>& key);
 
 }  // namespace vorlan

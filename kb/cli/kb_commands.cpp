@@ -718,10 +718,12 @@ void CommandCheck(const Arguments& a, CliHost& host, QTextStream& out) {
   if (a.positional.size() != 2) throw CommandError{QStringLiteral("usage: check FILE")};
   const QString file = a.positional[1];
   RequireExisting(file);
-  uint32_t key = 0;
-  if (PeekCombinedFile(file, key) && key != 0) {
-    const std::optional<QString> password = host.AskPassword(file);
-    if (!password || !PasswordMatchesKey(*password, key)) key = 0;
+  // The key when the file says how to make one and a password is given; a damaged file is
+  // reported by the check itself.
+  std::optional<DatabaseKey> key;
+  ReadOutcome peeked = ReadOutcome::kRead;
+  if (const std::optional<FileProtection> protection = PeekProtection(file, peeked)) {
+    key = KeyOf(file, *protection, host);
   }
   PrivateWorkingFolder folder;
   const QStringList problems = CheckDatabase(file, folder.Path(), key);

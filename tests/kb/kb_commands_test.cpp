@@ -300,17 +300,21 @@ TEST_F(KbCommandsTest, DeletedUndeletePackAndBackup) {
 // An encrypted database is checked whole with its password; without it only up to the key
 // block, and check says so.
 TEST_F(KbCommandsTest, CheckOfAnEncryptedDatabaseNeedsThePassword) {
-  const QString db = Path(QStringLiteral("kb.vnb"));
-  ASSERT_EQ(Run({"new", db}), 0);
-  ASSERT_EQ(Run({"add", db, "--name", "Secret"}, "secret text"), 0);
-  qputenv("VORLAN_NEW_PASSWORD", "hunter22");
-  ASSERT_EQ(Run({"passwd", db}), 0) << err_.toStdString();
-  qputenv("VORLAN_PASSWORD", "wrong password");
-  EXPECT_EQ(Run({"check", db}), 1);
-  EXPECT_TRUE(out_.contains("encrypted: members not checked")) << out_.toStdString();
-  qputenv("VORLAN_PASSWORD", "hunter22");
-  EXPECT_EQ(Run({"check", db}), 0) << out_.toStdString();
-  EXPECT_TRUE(LeftoverFiles().isEmpty());
+  for (const char* mode : {"--strong", "--compatible"}) {
+    SCOPED_TRACE(mode);
+    const QString db = Path(QStringLiteral("kb%1.vnb").arg(QLatin1String(mode).mid(2)));
+    ASSERT_EQ(Run({"new", db}), 0);
+    ASSERT_EQ(Run({"add", db, "--name", "Secret"}, "secret text"), 0);
+    qputenv("VORLAN_NEW_PASSWORD", "hunter22");
+    ASSERT_EQ(Run({"passwd", db, mode}), 0) << err_.toStdString();
+    qputenv("VORLAN_PASSWORD", "wrong password");
+    EXPECT_EQ(Run({"check", db}), 1);
+    EXPECT_TRUE(out_.contains("encrypted: members not checked")) << out_.toStdString();
+    qputenv("VORLAN_PASSWORD", "hunter22");
+    EXPECT_EQ(Run({"check", db}), 0) << out_.toStdString();
+    qunsetenv("VORLAN_PASSWORD");
+    EXPECT_TRUE(LeftoverFiles().isEmpty());
+  }
 }
 
 // Passwords the tool refuses, as the window's dialog does: the database stays as it was.
