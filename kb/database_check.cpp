@@ -172,16 +172,18 @@ QStringList CheckDatabase(const QString& file, const QString& scratchFolder,
 
   // The member region as a reader walks it: entries whose size runs past its end are skipped
   // (ReadCombinedFile names them below); bytes that no entry takes are damage.
-  // (A strong file's region also holds its header and the ciphers' tags: its read checks it.)
-  const uint64_t region = static_cast<uint64_t>(info.size()) - combined_file::kTrailerSize;
-  uint64_t position = strong ? region : 0;
-  for (const MemberEntry& entry : trailer->entries) {
-    if (entry.extension.empty() || entry.extension[0] != '.' || entry.size == 0) continue;
-    if (position + entry.size <= region) position += entry.size;
-  }
-  if (position < region) {
-    problems << QStringLiteral("members: %1 bytes between the last member and the trailer")
-                    .arg(region - position);
+  // A strong file's region also holds its header and the ciphers' tags; its read checks it.
+  if (!strong) {
+    const uint64_t region = static_cast<uint64_t>(info.size()) - combined_file::kTrailerSize;
+    uint64_t position = 0;
+    for (const MemberEntry& entry : trailer->entries) {
+      if (entry.extension.empty() || entry.extension[0] != '.' || entry.size == 0) continue;
+      if (position + entry.size <= region) position += entry.size;
+    }
+    if (position < region) {
+      problems << QStringLiteral("members: %1 bytes between the last member and the trailer")
+                      .arg(region - position);
+    }
   }
 
   const QString notChecked =

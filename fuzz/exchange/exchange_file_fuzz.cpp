@@ -3,13 +3,13 @@
 // reads must write back to bytes that read as the same records, and the input file must be left
 // unchanged.
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "exchange/exchange_file.h"
 #include "exchange/exchange_format.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
@@ -27,15 +27,8 @@ void CheckRoundTrip(const std::vector<vorlan::ExchangeRecord>& records) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QTemporaryDir dir;
-  if (!dir.isValid()) std::abort();
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  const QString path = dir.filePath("input.vnx");
-  {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
-    file.write(bytes);
-  }
+  const QString path = vorlan::fuzz::WriteInputFile(data, size, QStringLiteral("input.vnx"));
   if (const auto records = vorlan::ReadExchangeFile(path, kKey)) CheckRoundTrip(*records);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly) || file.readAll() != bytes) std::abort();

@@ -1,25 +1,17 @@
 // Feeds arbitrary bytes to the combined file reader: the bytes become a file, which is peeked
 // and then extracted (with the key its key block names, so enciphered files are deciphered too)
 // into a private working folder that is emptied after every input.
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/fuzz_input.h"
 #include "kb/combined_file.h"
 #include "kb/working_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QTemporaryDir dir;
-  if (!dir.isValid()) std::abort();
-  const QString combined = dir.filePath("input.vnb");
-  const QString working = dir.path() + "/";
-  {
-    QFile file(combined);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
-    file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-  }
+  const QString combined = vorlan::fuzz::WriteInputFile(data, size, QStringLiteral("input.vnb"));
+  const QString working = vorlan::fuzz::ScratchFolder();
   uint32_t key = 0;
   QString error;
   const bool valid = vorlan::PeekCombinedFile(combined, key, &error);

@@ -8,25 +8,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/fuzz_input.h"
 #include "kb/combined_file.h"
 #include "kb/member_files.h"
 #include "kb/working_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QTemporaryDir dir;
-  if (!dir.isValid()) std::abort();
-  const QString combined = dir.filePath("input.vnb");
-  const QString working = dir.path() + "/";
-  {
-    QFile file(combined);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
-    file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-  }
+  const QString combined = vorlan::fuzz::WriteInputFile(data, size, QStringLiteral("input.vnb"));
+  const QString working = vorlan::fuzz::ScratchFolder();
   vorlan::ReadOutcome outcome = vorlan::ReadOutcome::kRead;
   const std::optional<vorlan::FileProtection> protection =
       vorlan::PeekProtection(combined, outcome);

@@ -9,6 +9,7 @@
 #   e2e_keyboard.sh VORLAN_EXE VORLAN_KB_EXE EXAMPLE.vnb
 # Run it under xvfb-run (CTest does: see CMakeLists.txt).
 set -euo pipefail
+. "$(dirname "$0")/e2e_common.sh"
 exe="$1"
 kb="$2"
 example="$3"
@@ -23,22 +24,10 @@ cp "$example" "$scratch/E2E.vnb"
 cp "$example" "$scratch/B.vnb"
 topics_before="$("$kb" list "$scratch/E2E.vnb" | wc -l)"
 
-# The main window, found by its caption, which names the open database (the splash, shown
-# first, carries no such caption). Waits up to 30 seconds (a loaded machine starts slowly);
-# empty when there is none.
-main_window() {
-  local found=""
-  for _ in $(seq 1 150); do
-    found="$(xdotool search --onlyvisible --name '^Vorlan +\[' 2>/dev/null | head -n1 || true)"
-    [ -n "$found" ] && break
-    sleep 0.2
-  done
-  echo "$found"
-}
 
 "$exe" "$scratch/E2E.vnb" &
 pid=$!
-window="$(main_window)"
+window="$(main_window "$pid")"
 [ -n "$window" ] || { echo "no main window" >&2; exit 1; }
 sleep 1
 xdotool windowfocus --sync "$window"
@@ -133,15 +122,7 @@ done
 captions | grep -qx 'Confirm' || { echo "no backup question at close" >&2; exit 1; }
 # The window may be gone before xdotool sends the key release; the wait below checks the exit.
 xdotool key y 2>/dev/null || true
-for _ in $(seq 1 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
-if kill -0 "$pid" 2>/dev/null; then
-  echo "the window did not close" >&2
-  exit 1
-fi
-wait "$pid" || true
+wait_for_exit "$pid" "the window did not close"
 pid=""
 "$kb" list "$scratch/E2E.vnb" | grep -q "E2E Topic" || {
   echo "the topic is not in the saved file" >&2
@@ -163,7 +144,7 @@ pid2=""
 # A minimised start shows the main window in the normal state about a second later.
 "$exe" --minimized "$scratch/E2E.vnb" &
 pid=$!
-window="$(main_window)"
+window="$(main_window "$pid")"
 [ -n "$window" ] || { echo "no main window after a minimised start" >&2; exit 1; }
 kill "$pid"
 wait "$pid" 2>/dev/null || true

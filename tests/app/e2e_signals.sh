@@ -5,6 +5,7 @@
 #   e2e_signals.sh VORLAN_EXE VORLAN_KB_EXE EXAMPLE.vnb
 # Run it under xvfb-run (CTest does: see CMakeLists.txt).
 set -euo pipefail
+. "$(dirname "$0")/e2e_common.sh"
 exe="$1"
 kb="$2"
 example="$3"
@@ -16,24 +17,13 @@ mkdir -p "$VORLAN_TEMP_DIR"
 chmod 700 "$scratch" "$VORLAN_TEMP_DIR"
 cp "$example" "$scratch/E2E.vnb"
 
-main_window() {
-  local found=""
-  for _ in $(seq 1 150); do
-    found="$(xdotool search --all --onlyvisible --pid "$pid" --name '^Vorlan +\[' 2>/dev/null |
-      head -n1 || true)"
-    [ -n "$found" ] && break
-    sleep 0.2
-  done
-  echo "$found"
-}
-
 # Starts the program, types a new topic (and its name when given), then sends SIGTERM and waits
 # for the end.
 type_and_terminate() {
   local text="$1" name="$2"
   "$exe" "$scratch/E2E.vnb" &
   pid=$!
-  window="$(main_window)"
+  window="$(main_window "$pid")"
   [ -n "$window" ] || { echo "no main window" >&2; exit 1; }
   sleep 1
   xdotool windowfocus --sync "$window"
@@ -48,15 +38,7 @@ type_and_terminate() {
   fi
   sleep 0.3
   kill -TERM "$pid"
-  for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    echo "the program did not end on SIGTERM" >&2
-    exit 1
-  fi
-  wait "$pid" || true
+  wait_for_exit "$pid" "the program did not end on SIGTERM"
   pid=""
   if [ -n "$(find "$VORLAN_TEMP_DIR" -mindepth 1 -name 'own-*' -print -quit)" ]; then
     echo "the working folder was left behind" >&2

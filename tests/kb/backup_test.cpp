@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "combined_file_test_support.h"
+#include "database_files_fixture.h"
 #include "kb/combined_file_create.h"
 #include "kb/database.h"
 #include "kb/tree_order.h"
@@ -20,17 +21,14 @@ namespace {
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
-class BackupTest : public ::testing::Test {
+class BackupTest : public testing_support::DatabaseFilesTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(files_.isValid());
-    ASSERT_TRUE(QDir().mkpath(Working()));
+    DatabaseFilesTest::SetUp();
+    if (HasFatalFailure()) return;
     file_ = CreateEmptyCombinedFile(File("kb.vnb"));
     ASSERT_FALSE(file_.isEmpty());
   }
-
-  QString Working() const { return files_.path() + QStringLiteral("/work/"); }
-  QString File(const QString& name) const { return files_.path() + QLatin1Char('/') + name; }
 
   static void SetTime(const QString& path, const QDateTime& time) {
     QFile file(path);
@@ -38,7 +36,6 @@ class BackupTest : public ::testing::Test {
     ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
   }
 
-  QTemporaryDir files_;
   QString file_;
 };
 

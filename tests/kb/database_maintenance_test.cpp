@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "combined_file_test_support.h"
+#include "database_files_fixture.h"
 #include "kb/combined_file_create.h"
 #include "kb/database.h"
 #include "kb/tree_order.h"
@@ -21,16 +22,8 @@ namespace {
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
-class DatabaseMaintenanceTest : public ::testing::Test {
+class DatabaseMaintenanceTest : public testing_support::DatabaseFilesTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(files_.isValid());
-    ASSERT_TRUE(QDir().mkpath(Working()));
-  }
-
-  QString Working() const { return files_.path() + QStringLiteral("/work/"); }
-  QString File(const QString& name) const { return files_.path() + QLatin1Char('/') + name; }
-
   /// A database with topics "A".."E" in folder "F"; "B" and "D" are deleted.
   QString DatabaseWithDeletedTopics() {
     const QString file = CreateEmptyCombinedFile(File("kb.vnb"));
@@ -68,8 +61,6 @@ class DatabaseMaintenanceTest : public ::testing::Test {
     db.DiscardDatabase();
     return names;
   }
-
-  QTemporaryDir files_;
 };
 
 // Whichever file operation of the whole command fails (backup, pack of table and memo, save),

@@ -10,6 +10,7 @@
 
 #include "combined_file_test_support.h"
 #include "crypto/password_key.h"
+#include "database_files_fixture.h"
 #include "kb/combined_file.h"
 #include "kb/combined_file_create.h"
 #include "kb/combined_file_trailer.h"
@@ -42,16 +43,8 @@ class RecordingHost : public DatabaseHost {
   int passwordPrompts = 0;
 };
 
-class DatabaseTest : public ::testing::Test {
+class DatabaseTest : public testing_support::DatabaseFilesTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(files_.isValid());
-    ASSERT_TRUE(QDir().mkpath(Working()));
-  }
-
-  QString Working() const { return files_.path() + QStringLiteral("/work/"); }
-  QString File(const QString& name) const { return files_.path() + QLatin1Char('/') + name; }
-
   QString NewDatabase(const QString& name = QStringLiteral("kb.vnb")) {
     const QString created = CreateEmptyCombinedFile(File(name));
     EXPECT_FALSE(created.isEmpty());
@@ -76,7 +69,6 @@ class DatabaseTest : public ::testing::Test {
 
   QStringList WorkingFiles() const { return QDir(Working()).entryList(QDir::Files | QDir::Hidden); }
 
-  QTemporaryDir files_;
   RecordingHost host_;
 };
 

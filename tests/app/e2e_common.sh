@@ -1,0 +1,30 @@
+# Shared steps of the end-to-end scripts that drive the real program under a virtual X server.
+# Sourced, not run.
+
+# main_window PID: the main window of process PID, found by its caption, which names the open
+# database (the splash, shown first, carries no such caption). Waits up to 30 seconds (a loaded
+# machine starts slowly); empty when there is none.
+main_window() {
+  local found=""
+  for _ in $(seq 1 150); do
+    found="$(xdotool search --all --onlyvisible --pid "$1" --name '^Vorlan +\[' 2>/dev/null |
+      head -n1 || true)"
+    [ -n "$found" ] && break
+    sleep 0.2
+  done
+  echo "$found"
+}
+
+# wait_for_exit PID WHAT: waits up to 10 seconds for process PID (a child of this shell) to end;
+# otherwise says WHAT went wrong and fails the script.
+wait_for_exit() {
+  for _ in $(seq 1 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.2
+  done
+  if kill -0 "$1" 2>/dev/null; then
+    echo "$2" >&2
+    exit 1
+  fi
+  wait "$1" || true
+}
