@@ -12,7 +12,7 @@
 #include "exchange/exchange_file.h"
 #include "kb/kb_errors.h"
 #include "kb/member_files.h"
-#include "kb/tree_order.h"
+#include "platform/tree/tree_order.h"
 #include "settings/breggy.h"
 
 namespace vorlan {

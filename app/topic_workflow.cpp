@@ -4,7 +4,7 @@
 
 #include "app/silent_abort.h"
 #include "app/topic_texts.h"
-#include "kb/tree_order.h"
+#include "platform/tree/tree_order.h"
 
 namespace vorlan {
 namespace {

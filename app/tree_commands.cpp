@@ -5,7 +5,7 @@
 
 #include "app/busy_cursor.h"
 #include "app/topic_texts.h"
-#include "kb/tree_order.h"
+#include "platform/tree/tree_order.h"
 
 namespace vorlan {
 namespace {

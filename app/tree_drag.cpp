@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "kb/tree_order.h"
+#include "platform/tree/tree_order.h"
 
 namespace vorlan {
 

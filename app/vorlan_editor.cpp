@@ -15,7 +15,7 @@
 #include "app/silent_abort.h"
 #include "components/vorlan_about.h"
 #include "editor/editor_config.h"
-#include "kb/tree_order.h"
+#include "platform/tree/tree_order.h"
 #include "settings/breggy.h"
 #include "settings/settings_keys.h"
 

@@ -11,7 +11,7 @@
 #include "app/vorlan_editor.h"
 #include "components/main_font_dialog.h"
 #include "components/tree_panel_rules.h"
-#include "kb/tree_order.h"
+#include "platform/tree/tree_order.h"
 #include "platform/treeview/node_images.h"
 #include "settings/breggy.h"
 

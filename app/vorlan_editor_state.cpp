@@ -13,7 +13,7 @@
 #include "app/topic_recovery.h"
 #include "app/vorlan_editor.h"
 #include "components/vorlan_splash.h"
-#include "kb/tree_order.h"
+#include "platform/tree/tree_order.h"
 #include "settings/breggy.h"
 
 namespace vorlan {

@@ -5,7 +5,7 @@
 
 #include "exchange/exchange_format.h"
 #include "kb/topic_table_format.h"
-#include "kb/tree_order.h"
+#include "platform/tree/tree_order.h"
 
 namespace vorlan {
 

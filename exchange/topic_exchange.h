@@ -17,7 +17,7 @@
 
 #include "exchange/exchange_file.h"
 #include "kb/database.h"
-#include "kb/tree_model.h"
+#include "platform/tree/tree_model.h"
 
 namespace vorlan {
 

@@ -19,7 +19,7 @@
 #include "kb/database_host.h"
 #include "kb/member_files.h"
 #include "kb/topic_table.h"
-#include "kb/tree_model.h"
+#include "platform/tree/tree_model.h"
 #include "platform/dbf/tz_dbf.h"
 #include "platform/files/safe_file.h"
 #include "platform/files/writer_lock.h"

@@ -10,8 +10,8 @@
 #include "kb/member_files.h"
 #include "kb/topic_table_format.h"
 #include "kb/tree_file.h"
-#include "kb/tree_model.h"
-#include "kb/tree_order.h"
+#include "platform/tree/tree_model.h"
+#include "platform/tree/tree_order.h"
 #include "platform/dbf/tz_dbf.h"
 
 namespace vorlan {

@@ -1,7 +1,7 @@
 #include "kb/database_maintenance.h"
 
 #include "kb/database.h"
-#include "kb/tree_order.h"
+#include "platform/tree/tree_order.h"
 #include "platform/dbf/tz_dbf.h"
 
 namespace vorlan {

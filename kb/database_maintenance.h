@@ -7,7 +7,7 @@
 
 #include "kb/backup.h"
 #include "kb/deleted_topics.h"
-#include "kb/tree_model.h"
+#include "platform/tree/tree_model.h"
 
 namespace vorlan {
 

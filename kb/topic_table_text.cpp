@@ -89,8 +89,8 @@ void PutLine(QStringList& lines, qsizetype index, QLatin1StringView line) {
 /// Fills `lines` with the lines of [p, end), overwriting the strings it already holds (a scan
 /// that reads memo after memo into one list then copies characters instead of allocating a
 /// string per line). `find` gives the first line break at or after a position, or a position
-/// where splitting must stop; false when it stops there. `text(begin, end)` views a line for
-/// PutLine.
+/// where splitting must stop; false when it stops there. `text(begin, end)` views a line so that
+/// it can be copied into the string already in the list.
 template <typename Char, typename Find, typename Text>
 bool FillLines(const Char* p, const Char* end, QStringList& lines, Find find, Text text) {
   qsizetype count = 0;

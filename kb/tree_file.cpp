@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kb/tree_file_format.h"
-#include "kb/tree_order.h"
+#include "platform/tree/tree_order.h"
 #include "platform/files/safe_file.h"
 
 namespace vorlan {

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "kb/tree_model.h"
+#include "platform/tree/tree_model.h"
 #include "platform/files/safe_file.h"
 
 namespace vorlan {

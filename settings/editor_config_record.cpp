@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "settings/le_bytes.h"
+#include "platform/files/little_endian.h"
 #include "settings/record_text.h"
 
 namespace vorlan {

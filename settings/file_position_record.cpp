@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "settings/le_bytes.h"
+#include "platform/files/little_endian.h"
 
 namespace vorlan {
 

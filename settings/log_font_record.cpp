@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "settings/le_bytes.h"
+#include "platform/files/little_endian.h"
 #include "settings/record_text.h"
 
 namespace vorlan {

@@ -11,7 +11,7 @@
 #include "exchange/exchange_file.h"
 #include "exchange/topic_exchange.h"
 #include "kb/combined_file_create.h"
-#include "kb/tree_order.h"
+#include "platform/tree/tree_order.h"
 
 namespace vorlan {
 namespace {

@@ -14,7 +14,7 @@
 #include "kb/topic_table_format.h"
 #include "kb/topic_table_open.h"
 #include "kb/tree_file.h"
-#include "kb/tree_model.h"
+#include "platform/tree/tree_model.h"
 #include "platform/dbf/tz_dbf.h"
 
 namespace vorlan::bench {

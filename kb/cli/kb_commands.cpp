@@ -17,7 +17,8 @@
 #include "kb/database_maintenance.h"
 #include "kb/deleted_topics.h"
 #include "kb/kb_errors.h"
-#include "kb/tree_order.h"
+#include "kb/topic_table_format.h"
+#include "platform/tree/tree_order.h"
 #include "kb/working_folder.h"
 #include "platform/dbf/tz_dbf.h"
 
@@ -335,11 +336,11 @@ void CommandInfo(const Arguments& a, CliHost& host, QTextStream& out) {
   table.Open();
   int topics = 0;
   int deleted = 0;
-  const bool hasIds = table.HasField(QStringLiteral("TOPIC_ID"));
+  const bool hasIds = table.HasField(topic_table::kTopicId);
   for (int r = 1; hasIds && r <= table.RecordCount(); ++r) {
-    if (table.Peek(QStringLiteral("TOPIC_ID"), r).trimmed().toInt() < 5) continue;
+    if (table.Peek(topic_table::kTopicId, r).trimmed().toInt() < topic_table::kFirstTopicId) continue;
     ++topics;
-    if (table.Peek(QStringLiteral("DELETED"), r) == QLatin1String("T")) ++deleted;
+    if (table.Peek(topic_table::kDeleted, r) == QLatin1String("T")) ++deleted;
   }
   out << "encoding: " << EncodingName(table.LanguageDriver()) << "\n";
   out << "records: " << table.RecordCount() << "\n";
@@ -359,15 +360,15 @@ void CommandList(const Arguments& a, CliHost& host, QTextStream& out) {
   for (int r = 1; r <= table.RecordCount(); ++r) {
     table.Go(r);
     bool ok = false;
-    const int id = table.GetField(QStringLiteral("TOPIC_ID")).trimmed().toInt(&ok);
-    if (!ok || id < 5) continue;
+    const int id = table.GetField(topic_table::kTopicId).trimmed().toInt(&ok);
+    if (!ok || id < topic_table::kFirstTopicId) continue;
     const auto node = nodeOfTopic.find(id);
     const QString folder = node == nodeOfTopic.end() ? QString() : RelativeFolderPath(node->second);
     out << id << "\t" << FieldText(folder) << "\t"
-        << FieldText(table.GetField(QStringLiteral("TOPIC_STR"))) << "\t"
-        << FieldText(table.GetField(QStringLiteral("KEYWORDS"))) << "\t"
-        << FieldText(table.GetField(QStringLiteral("SYNTAX"))) << "\t"
-        << (table.GetBool(QStringLiteral("DELETED")) ? "deleted" : "") << "\n";
+        << FieldText(table.GetField(topic_table::kTopicStr)) << "\t"
+        << FieldText(table.GetField(topic_table::kKeywords)) << "\t"
+        << FieldText(table.GetField(topic_table::kSyntax)) << "\t"
+        << (table.GetBool(topic_table::kDeleted) ? "deleted" : "") << "\n";
   }
 }
 
@@ -418,7 +419,7 @@ void CommandRm(const Arguments& a, CliHost& host) {
   OpenedDatabase opened(a.positional[1], host, Access::kWrite, WaitMilliseconds(a));
   Database& db = opened.Db();
   const int recNo = db.Topics().FindTopicRecord(id);
-  if (id < 5 || recNo < 1) throw CommandError{QStringLiteral("No topic %1").arg(id)};
+  if (id < topic_table::kFirstTopicId || recNo < 1) throw CommandError{QStringLiteral("No topic %1").arg(id)};
   if (!db.Topics().SetTopicDeleted(recNo, true)) {
     throw CommandError{QStringLiteral("Unable to save record to database.")};
   }

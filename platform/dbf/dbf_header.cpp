@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "platform/dbf/byte_order.h"
+#include "platform/files/little_endian.h"
 #include "platform/dbf/dbf_error.h"
 #include "platform/dbf/dbf_format.h"
 
@@ -39,7 +39,7 @@ QString CheckReadWidth(const DbfField& field) {
 }  // namespace
 
 int StoredHeaderLength(const QByteArray& first32) {
-  return GetU16(first32.constData() + kHeaderLengthOffset);
+  return le::GetU16(first32.constData() + kHeaderLengthOffset);
 }
 
 DbfHeader ParseDbfHeader(const QByteArray& bytes, int64_t fileSize, const QString& fileName) {
@@ -56,9 +56,9 @@ DbfHeader ParseDbfHeader(const QByteArray& bytes, int64_t fileSize, const QStrin
     Fail(fileName, QStringLiteral("not a dBase III table (version byte 0x%1 at offset 0)")
                        .arg(header.version, 2, 16, QLatin1Char('0')));
   }
-  header.recordCount = GetU32(p + kRecordCountOffset);
-  header.headerLength = GetU16(p + kHeaderLengthOffset);
-  header.recordLength = GetU16(p + kRecordLengthOffset);
+  header.recordCount = le::GetU32(p + kRecordCountOffset);
+  header.headerLength = le::GetU16(p + kHeaderLengthOffset);
+  header.recordLength = le::GetU16(p + kRecordLengthOffset);
   header.languageDriver = static_cast<uint8_t>(p[kLanguageDriverOffset]);
   if (header.headerLength < kHeaderSize + 1) {
     Fail(fileName, QStringLiteral("header length %1 is too small (offset %2)")
@@ -199,7 +199,7 @@ void PutDateAndCount(char* dest, QDate date, uint32_t recordCount) {
   dest[0] = static_cast<char>(date.year() - 1900);
   dest[1] = static_cast<char>(date.month());
   dest[2] = static_cast<char>(date.day());
-  PutU32(dest + 3, recordCount);
+  le::PutU32(dest + 3, recordCount);
 }
 
 QByteArray BuildDbfHeader(const std::vector<DbfField>& fields, uint8_t languageDriver,
@@ -215,8 +215,8 @@ QByteArray BuildDbfHeader(const std::vector<DbfField>& fields, uint8_t languageD
   char* p = header.data();
   p[kVersionOffset] = static_cast<char>(hasMemo ? kVersionWithMemo : kVersionNoMemo);
   PutDateAndCount(p + kDateOffset, date, recordCount);
-  PutU16(p + kHeaderLengthOffset, static_cast<uint16_t>(headerLength));
-  PutU16(p + kRecordLengthOffset, static_cast<uint16_t>(recordLength));
+  le::PutU16(p + kHeaderLengthOffset, static_cast<uint16_t>(headerLength));
+  le::PutU16(p + kRecordLengthOffset, static_cast<uint16_t>(recordLength));
   p[kLanguageDriverOffset] = static_cast<char>(languageDriver);
   int at = kHeaderSize;
   for (const DbfField& field : fields) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/dbf/byte_order.h"
+#include "platform/files/little_endian.h"
 #include "platform/dbf/byte_range_lock.h"
 #include "platform/dbf/dbf_error.h"
 #include "platform/dbf/dbf_format.h"
@@ -36,7 +36,7 @@ class AllocationLock {
 
 QByteArray DbtMemoFile::EmptyFile() {
   QByteArray block(kMemoBlockSize, '\0');
-  PutU32(block.data() + kMemoNextFreeOffset, 1);
+  le::PutU32(block.data() + kMemoNextFreeOffset, 1);
   block[kMemoVersionOffset] = static_cast<char>(kMemoVersion);
   return block;
 }
@@ -122,12 +122,12 @@ uint32_t DbtMemoFile::Append(const QByteArray& blocks) {
          QStringLiteral("truncated memo file header (size %1)").arg(file_.Size()));
   }
   // Never trust a next-free number that would overwrite existing blocks.
-  const int64_t stored = GetU32(header);
+  const int64_t stored = le::GetU32(header);
   const int64_t first = std::max<int64_t>({stored, BlocksFor(file_.Size()), 1});
   const int64_t next = first + blocks.size() / kMemoBlockSize;
   if (next > 0xFFFFFFFFll) Fail(file_.DisplayName(), QStringLiteral("memo file is full"));
   file_.WriteAt(first * kMemoBlockSize, blocks.constData(), blocks.size());
-  PutU32(header, static_cast<uint32_t>(next));
+  le::PutU32(header, static_cast<uint32_t>(next));
   file_.WriteAt(kMemoNextFreeOffset, header, sizeof header);
   reader_.Invalidate();
   return static_cast<uint32_t>(first);

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <cstring>
 
-#include "platform/dbf/byte_order.h"
+#include "platform/files/little_endian.h"
 #include "platform/dbf/byte_range_lock.h"
 #include "platform/dbf/dbf_error.h"
 #include "platform/dbf/dbf_format.h"
@@ -81,7 +81,7 @@ int TTzDbf::Impl::CountOnDisk() {
   if (table.ReadAt(dbf::kRecordCountOffset, bytes, sizeof bytes) != sizeof bytes) {
     Fail(Name(), QStringLiteral("truncated header (record count at offset 4)"));
   }
-  const int64_t stored = dbf::GetU32(bytes);
+  const int64_t stored = le::GetU32(bytes);
   const int64_t inFile = dbf::RecordsInFile(table.Size(), header.headerLength, header.recordLength);
   if (stored == inFile) return static_cast<int>(stored);
   if (!autoFixRecCount && stored > inFile) {

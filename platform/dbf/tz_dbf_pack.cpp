@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/dbf/byte_order.h"
+#include "platform/files/little_endian.h"
 #include "platform/dbf/byte_range_lock.h"
 #include "platform/dbf/dbf_error.h"
 #include "platform/dbf/dbf_format.h"
@@ -123,7 +123,7 @@ void TTzDbf::Impl::Pack() {
   newTable.append(static_cast<char>(dbf::kEndOfFile));
   dbf::PutDateAndCount(newTable.data() + dbf::kDateOffset, QDate::currentDate(), kept);
   if (header.hasMemo) {
-    dbf::PutU32(newMemo.data() + dbf::kMemoNextFreeOffset,
+    le::PutU32(newMemo.data() + dbf::kMemoNextFreeOffset,
                 static_cast<uint32_t>(newMemo.size() / dbf::kMemoBlockSize));
   }
 

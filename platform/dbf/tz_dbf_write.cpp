@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/dbf/byte_order.h"
+#include "platform/files/little_endian.h"
 #include "platform/dbf/byte_range_lock.h"
 #include "platform/dbf/dbf_error.h"
 #include "platform/dbf/dbf_format.h"
@@ -119,7 +119,7 @@ bool TTzDbf::RepairRecordCount() {
   if (d.table.ReadAt(dbf::kRecordCountOffset, bytes, sizeof bytes) != sizeof bytes) {
     Fail(d.Name(), QStringLiteral("truncated header (record count at offset 4)"));
   }
-  const int64_t stored = dbf::GetU32(bytes);
+  const int64_t stored = le::GetU32(bytes);
   const int64_t size = d.table.Size();
   const int64_t whole = dbf::RecordsInFile(size, d.header.headerLength, d.header.recordLength);
   const int64_t end = d.header.headerLength + whole * d.header.recordLength;

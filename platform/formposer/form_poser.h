@@ -37,8 +37,8 @@ class TFormPoser {
   /// available area less 25 pixels on each side) and false is returned. Does not show the
   /// window.
   bool Restore();
-  /// Writes the window's current placement, then runs the save handler. Registry failures throw
-  /// ERegistryException.
+  /// Writes the window's current placement, then runs the save handler. Throws
+  /// ERegistryException when the settings hive cannot be written.
   void Save();
 
   /// The placement of a window as it would be saved.

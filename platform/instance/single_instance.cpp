@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "platform/instance/private_folder.h"
+#include "platform/instance/socket_folder.h"
 
 namespace vorlan {
 

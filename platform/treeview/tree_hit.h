@@ -2,7 +2,7 @@
 
 // What lies under a point of the tree control: the row's node and which part of the row.
 
-#include "kb/tree_model.h"
+#include "platform/tree/tree_model.h"
 
 namespace vorlan {
 

@@ -8,7 +8,7 @@
 #include <QAbstractItemModel>
 #include <QIcon>
 
-#include "kb/tree_model.h"
+#include "platform/tree/tree_model.h"
 
 namespace vorlan {
 

@@ -15,7 +15,7 @@
 #include "app/main_menus.h"
 #include "app/maintenance_dialogs.h"
 #include "app_test_support.h"
-#include "kb/tree_order.h"
+#include "platform/tree/tree_order.h"
 #include "settings/breggy.h"
 
 namespace vorlan::testing {

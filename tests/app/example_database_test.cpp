@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app_test_support.h"
-#include "kb/tree_order.h"
+#include "platform/tree/tree_order.h"
 #include "settings/breggy.h"
 
 namespace vorlan::testing {

@@ -5,7 +5,7 @@
 
 #include "app/silent_abort.h"
 #include "app_test_support.h"
-#include "kb/tree_order.h"
+#include "platform/tree/tree_order.h"
 
 namespace vorlan::testing {
 namespace {

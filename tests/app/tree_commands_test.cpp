@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_test_support.h"
-#include "kb/tree_order.h"
+#include "platform/tree/tree_order.h"
 
 namespace vorlan::testing {
 namespace {

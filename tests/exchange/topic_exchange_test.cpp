@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "kb/combined_file_create.h"
-#include "kb/tree_order.h"
+#include "platform/tree/tree_order.h"
 
 namespace vorlan {
 namespace {

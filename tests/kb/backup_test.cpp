@@ -13,7 +13,7 @@
 #include "database_files_fixture.h"
 #include "kb/combined_file_create.h"
 #include "kb/database.h"
-#include "kb/tree_order.h"
+#include "platform/tree/tree_order.h"
 
 namespace vorlan {
 namespace {

@@ -14,7 +14,7 @@
 #include "kb/combined_file_create.h"
 #include "kb/combined_file_trailer.h"
 #include "kb/database.h"
-#include "kb/tree_order.h"
+#include "platform/tree/tree_order.h"
 
 namespace vorlan {
 namespace {

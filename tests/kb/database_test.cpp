@@ -14,7 +14,7 @@
 #include "kb/combined_file.h"
 #include "kb/combined_file_create.h"
 #include "kb/combined_file_trailer.h"
-#include "kb/tree_order.h"
+#include "platform/tree/tree_order.h"
 #include "platform/files/safe_file_fault_injection.h"
 
 namespace vorlan {

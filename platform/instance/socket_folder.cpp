@@ -1,4 +1,4 @@
-#include "platform/instance/private_folder.h"
+#include "platform/instance/socket_folder.h"
 
 #include <unistd.h>
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "kb/tree_model.h"
+#include "platform/tree/tree_model.h"
 
 namespace vorlan {
 

@@ -1,9 +1,9 @@
-#include "kb/tree_model.h"
+#include "platform/tree/tree_model.h"
 
 #include <algorithm>
 #include <cassert>
 
-#include "kb/tree_order.h"
+#include "platform/tree/tree_order.h"
 
 namespace vorlan {
 

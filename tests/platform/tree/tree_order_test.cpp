@@ -1,4 +1,4 @@
-#include "kb/tree_order.h"
+#include "platform/tree/tree_order.h"
 
 #include <gtest/gtest.h>
 
