@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config ccache
+  # the formatting check CI runs beside the tests
+  clang-format
   # the window stack and the editor component
   qt6-base-dev qt6-base-dev-tools libqt6svg6 libqscintilla2-qt6-dev libgl-dev
   # storage
