@@ -4,13 +4,15 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "platform/syntax/syntax_scheme.h"
+#include "tests/support/html_spans.h"
 
 namespace vorlan {
 namespace {
+
+using testing_support::RuleOfSpan;
 
 TEST(PublishTest, NamesAreSafeForEveryFileSystem) {
   const std::vector<std::pair<QString, QString>> cases = {
@@ -72,17 +74,6 @@ void WriteSmallScheme(const QString& folder) {
 QString ReadText(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-/// The style sheet rule of the span around exactly `text`, or "" when no span holds it.
-QString RuleOfSpan(const QString& html, const QString& text) {
-  const QRegularExpression span(QStringLiteral("<span class=\"(s\\d+)\">") +
-                                QRegularExpression::escape(text) + QStringLiteral("</span>"));
-  const QRegularExpressionMatch m = span.match(html);
-  if (!m.hasMatch()) return {};
-  const QRegularExpression rule(QStringLiteral("\\.") + m.captured(1) +
-                                QStringLiteral("\\{([^}]*)\\}"));
-  return rule.match(html).captured(1);
 }
 
 TEST(PublishTest, HtmlPagesShowTheColoursOfTheTopicsScheme) {

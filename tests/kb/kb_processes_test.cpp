@@ -16,9 +16,8 @@
 #include "tests/support/holder_process.h"
 
 #ifdef VORLAN_KB_EXCHANGE
-#include <QRegularExpression>
-
 #include "platform/syntax/syntax_scheme.h"
+#include "tests/support/html_spans.h"
 #endif
 
 namespace vorlan {
@@ -163,16 +162,7 @@ TEST_F(KbProcessesTest, ARunRemovesWhatDeadProcessesLeftAndNothingOfTheLiving) {
 }
 
 #ifdef VORLAN_KB_EXCHANGE
-/// The style sheet rule of the first span around exactly `text` in `html`, or "".
-QString RuleOfSpan(const QString& html, const QString& text) {
-  const QRegularExpression span(QStringLiteral("<span class=\"(s\\d+)\">") +
-                                QRegularExpression::escape(text) + QStringLiteral("</span>"));
-  const QString style = span.match(html).captured(1);
-  if (style.isEmpty()) return {};
-  return QRegularExpression(QStringLiteral("\\.") + style + QStringLiteral("\\{([^}]*)\\}"))
-      .match(html)
-      .captured(1);
-}
+using testing_support::RuleOfSpan;
 
 TEST_F(KbProcessesTest, HtmlExportColoursWithTheSchemesBesideTheProgram) {
   // No stored scheme folder: the program's own "syntaxschemes" beside the executable.
