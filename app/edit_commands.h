@@ -10,7 +10,7 @@
 
 #include "platform/memo/dc_memo.h"
 #include "platform/memo/memo_source.h"
-#include "platform/memo/syntax_scheme.h"
+#include "platform/syntax/syntax_scheme.h"
 
 class QLineEdit;
 class QWidget;

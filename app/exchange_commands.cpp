@@ -20,6 +20,7 @@ namespace vorlan {
 TExchangeCommands::TExchangeCommands(Database& db, TDCTreeView& tree, TPrompter& prompter)
     : db_(db), tree_(tree), prompter_(prompter) {
   ExchangeKey = [] { return ReadExchangeKey(); };
+  SchemesPath = [] { return ReadSchemesPath(); };
 }
 
 bool TExchangeCommands::Ready() {
@@ -93,7 +94,7 @@ int TExchangeCommands::PublishTopics1Click(PublishFormat format) {
     TBusyCursor busy;
     records = ExportTopicRecords(db_, topics);
     QString error;
-    if (!records.empty() && !PublishTopics(records, *folder, format, &error)) {
+    if (!records.empty() && !PublishTopics(records, *folder, format, SchemesPath(), &error)) {
       throw EInOutError(error);
     }
   }

@@ -31,6 +31,9 @@ class TExchangeCommands {
   std::function<void()> DatabaseReopened;
   /// The exchange key; ReadExchangeKey by default.
   std::function<uint32_t()> ExchangeKey;
+  /// The scheme folder HTML pages take their colours from; ReadSchemesPath by default, the
+  /// folder the syntax boxes are filled from.
+  std::function<QString()> SchemesPath;
   /// Width in pixels the file name in the export report is shortened to; 0: a third of the
   /// screen's width.
   int ReportNameWidth = 0;

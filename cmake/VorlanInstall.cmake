@@ -21,10 +21,12 @@ foreach(program vorlan vorlan-kb vorlan-tray)
     message(STATUS \"Installing: \${link} -> ${link_target}\")")
 endforeach()
 
-if(TARGET vorlan)
+if(TARGET vorlan OR TARGET vorlan-kb)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/syntaxschemes/
           DESTINATION ${vorlan_program_dir}/syntaxschemes
           PATTERN tools EXCLUDE)
+endif()
+if(TARGET vorlan)
   if(EXISTS ${PROJECT_SOURCE_DIR}/data/help)
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/help/ DESTINATION ${vorlan_program_dir}/help)
   endif()
@@ -57,7 +59,8 @@ if(TARGET vorlan OR TARGET vorlan-tray)
         find_program(found_\${tool} \${tool})
         if(found_\${tool})
           list(REMOVE_AT step 0)
-          execute_process(COMMAND \${found_\${tool}} \${step} RESULT_VARIABLE ignored)
+          execute_process(COMMAND \${found_\${tool}} \${step} RESULT_VARIABLE ignored
+                          OUTPUT_QUIET ERROR_QUIET)
         endif()
       endforeach()
     endif()")

@@ -7,7 +7,7 @@
 
 #include "platform/memo/dc_memo.h"
 #include "platform/memo/memo_source.h"
-#include "platform/memo/scheme_file.h"
+#include "platform/syntax/scheme_file.h"
 #include "settings/breggy.h"
 
 namespace vorlan {
@@ -18,24 +18,9 @@ TSchemeCatalogue::TSchemeCatalogue(std::function<QString()> schemesPath)
 }
 
 void TSchemeCatalogue::RescanSchemes() {
-  list_.clear();
   path_ = schemesPathFn_ ? schemesPathFn_() : QString();
   QStringList errors;
-  const QDir dir(path_);
-  for (const QString& file : dir.entryList({"*.sch"}, QDir::Files, QDir::Unsorted)) {
-    TSyntaxScheme scheme;
-    try {
-      scheme.LoadFromFile(dir.filePath(file));
-    } catch (const ESchemeError& e) {
-      errors << QString::fromUtf8(e.what());
-      continue;
-    }
-    list_.push_back({scheme.Name, file.section('.', 0, 0)});
-  }
-  std::stable_sort(list_.begin(), list_.end(), [](const TSchemeEntry& a, const TSchemeEntry& b) {
-    return QString::localeAwareCompare(a.Name.toLower(), b.Name.toLower()) < 0;
-  });
-  list_.insert(list_.begin(), {kNoScheme, QString()});
+  list_ = ScanSchemeFolder(path_, &errors);
   FillSyntaxLists();
   if (OnSchemeError) {
     for (const QString& e : errors) OnSchemeError(e);
@@ -56,17 +41,7 @@ void TSchemeCatalogue::FillSyntaxLists() {
 }
 
 TFoundScheme TSchemeCatalogue::FindScheme(const QString& name) const {
-  for (size_t i = 0; i < list_.size(); ++i) {
-    if (list_[i].Name.compare(name, Qt::CaseInsensitive) == 0) {
-      if (list_[i].BaseName.isEmpty()) return {};
-      QString folder = path_;
-      if (!folder.isEmpty() && !folder.endsWith('/') && !folder.endsWith(QDir::separator())) {
-        folder += '/';
-      }
-      return {static_cast<int>(i), folder + list_[i].BaseName + ".sch"};
-    }
-  }
-  return {};
+  return FindSchemeIn(list_, path_, name);
 }
 
 QString TSchemeCatalogue::ApplyScheme(TMemoSource& source, const QString& name) {

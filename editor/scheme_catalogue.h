@@ -7,18 +7,12 @@
 #include <functional>
 #include <vector>
 
+#include "platform/syntax/scheme_folder.h"
+
 namespace vorlan {
 
 class TMemoSource;
 class TDCMemo;
-
-struct TSchemeEntry {
-  QString Name;      // the display name stored in the scheme file
-  QString BaseName;  // the file name before its first "."; empty for "{none}"
-};
-using TSchemeList = std::vector<TSchemeEntry>;
-
-inline constexpr char kNoScheme[] = "{none}";
 
 // What the main window offers the catalogue: its syntax box, the "New Topic Syntax" menu and
 // the file pages.
@@ -35,11 +29,6 @@ class ISyntaxListsHost {
   virtual void RefillFilePages() = 0;
   // The main window's font, for DropWidth.
   virtual QFontMetrics InterfaceFontMetrics() const = 0;
-};
-
-struct TFoundScheme {
-  int Index = 0;  // 0 ("{none}") when not found
-  QString Path;   // SchemesPath + base name + ".sch"; empty when not found
 };
 
 class TSchemeCatalogue {

@@ -7,6 +7,8 @@
 #include <set>
 
 #include "exchange/exchange_format.h"
+#include "platform/syntax/scheme_folder.h"
+#include "platform/syntax/text_highlight.h"
 
 namespace vorlan {
 
@@ -37,20 +39,63 @@ QString LinkPath(const QStringList& segments) {
 const QString kStyle = QStringLiteral(
     "body{font-family:system-ui,sans-serif;max-width:60em;margin:2em auto;padding:0 1em;"
     "color:#1b1f24;background:#fff}"
-    "pre{background:#f4f6f8;border:1px solid #d8dee4;border-radius:6px;padding:1em;"
+    "pre{color:#000;background:#fff;border:1px solid #d8dee4;border-radius:6px;padding:1em;"
     "overflow:auto;line-height:1.4}"
     "code{font-family:ui-monospace,Consolas,'DejaVu Sans Mono',monospace;font-size:0.92em}"
     ".keywords{color:#57606a}.syntax{color:#57606a;font-size:0.9em}"
     "ul{list-style:none;padding-left:1.2em}li.folder{font-weight:600}li.topic{font-weight:400}");
 
-QString Page(const QString& title, const QString& body) {
+/// `styles`: rules added to the page's own style sheet.
+QString Page(const QString& title, const QString& body, const QString& styles = QString()) {
   return QStringLiteral(
              "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
              "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
              "<title>") +
-         Escaped(title) + QStringLiteral("</title>\n<style>") + kStyle +
+         Escaped(title) + QStringLiteral("</title>\n<style>") + kStyle + styles +
          QStringLiteral("</style>\n</head>\n<body>\n") + body +
          QStringLiteral("</body>\n</html>\n");
+}
+
+/// The class of the runs shown in a style.
+QString StyleClass(int style) { return QStringLiteral("s%1").arg(style); }
+
+/// One style sheet rule per style: its colours and font attributes.
+QString StyleRules(const std::map<int, TStyleLook>& looks) {
+  QString rules;
+  for (const auto& [style, look] : looks) {
+    rules += QStringLiteral("\n.") + StyleClass(style) + QStringLiteral("{color:") +
+             look.Color.name(QColor::HexRgb);
+    if (look.BackColor.isValid()) {
+      rules += QStringLiteral(";background:") + look.BackColor.name(QColor::HexRgb);
+    }
+    if (look.Bold) rules += QStringLiteral(";font-weight:bold");
+    if (look.Italic) rules += QStringLiteral(";font-style:italic");
+    if (look.Underline || look.StrikeOut) {
+      rules += QStringLiteral(";text-decoration:");
+      if (look.Underline) rules += QStringLiteral("underline");
+      if (look.Underline && look.StrikeOut) rules += QLatin1Char(' ');
+      if (look.StrikeOut) rules += QStringLiteral("line-through");
+    }
+    rules += QLatin1Char('}');
+  }
+  return rules;
+}
+
+/// The lines as escaped HTML, each run of a style in a span of its class.
+QString StyledCode(const THighlightedText& text) {
+  QString code;
+  for (size_t i = 0; i < text.Lines.size(); ++i) {
+    if (i > 0) code += QLatin1Char('\n');
+    for (const TStyledRun& run : text.Lines[i]) {
+      if (run.Style == 0) {
+        code += Escaped(run.Text);
+      } else {
+        code += QStringLiteral("<span class=\"") + StyleClass(run.Style) + QStringLiteral("\">") +
+                Escaped(run.Text) + QStringLiteral("</span>");
+      }
+    }
+  }
+  return code;
 }
 
 /// One node of the index: folders by caption, topics in record order.
@@ -170,29 +215,38 @@ QString TopicMarkdown(const ExchangeRecord& topic) {
   return out;
 }
 
-QString TopicHtml(const ExchangeRecord& topic) {
+QString TopicHtml(const ExchangeRecord& topic, const TSyntaxScheme* scheme) {
   QString body = QStringLiteral("<h1>") + Escaped(topic.name) + QStringLiteral("</h1>\n");
   if (!topic.keywords.trimmed().isEmpty()) {
     body += QStringLiteral("<p class=\"keywords\">Keywords: ") + Escaped(topic.keywords.trimmed()) +
             QStringLiteral("</p>\n");
   }
   const QString language = FenceLanguage(topic.syntax);
+  QString code;
+  QString styles;
+  if (scheme != nullptr) {
+    const THighlightedText highlighted = HighlightText(*scheme, topic.lines);
+    code = StyledCode(highlighted);
+    styles = StyleRules(highlighted.Looks);
+  } else {
+    code = Escaped(topic.lines.join(QLatin1Char('\n')));
+  }
   body += QStringLiteral("<pre><code") +
           (language.isEmpty()
                ? QString()
                : QStringLiteral(" class=\"language-") + language + QStringLiteral("\"")) +
-          QStringLiteral(">") + Escaped(topic.lines.join(QLatin1Char('\n'))) +
-          QStringLiteral("</code></pre>\n");
+          QStringLiteral(">") + code + QStringLiteral("</code></pre>\n");
   if (!topic.syntax.isEmpty() && topic.syntax != QLatin1String("{none}")) {
     body += QStringLiteral("<p class=\"syntax\">Syntax: ") + Escaped(topic.syntax) +
             QStringLiteral("</p>\n");
   }
-  return Page(topic.name, body);
+  return Page(topic.name, body, styles);
 }
 
 std::optional<QStringList> PublishTopics(const std::vector<ExchangeRecord>& topics,
                                          const QString& folder, PublishFormat format,
-                                         QString* error, FileOps& ops) {
+                                         const QString& schemesFolder, QString* error,
+                                         FileOps& ops) {
   const auto fail = [&](const QString& message) -> std::optional<QStringList> {
     if (error != nullptr) *error = message;
     return std::nullopt;
@@ -202,6 +256,7 @@ std::optional<QStringList> PublishTopics(const std::vector<ExchangeRecord>& topi
   QDir root(folder);
   if (!root.mkpath(QStringLiteral("."))) return fail(QStringLiteral("Cannot create ") + folder);
 
+  TSchemeShelf schemes(format == PublishFormat::kHtml ? schemesFolder : QString());
   QStringList written;
   std::map<QString, std::set<QString>> taken;  // folder (relative) -> lower-case names used
   IndexFolder index;
@@ -227,8 +282,9 @@ std::optional<QStringList> PublishTopics(const std::vector<ExchangeRecord>& topi
     }
     const QString relative =
         relativeFolder.isEmpty() ? fileName : relativeFolder + QLatin1Char('/') + fileName;
-    const QString content =
-        format == PublishFormat::kMarkdown ? TopicMarkdown(topic) : TopicHtml(topic);
+    const QString content = format == PublishFormat::kMarkdown
+                                ? TopicMarkdown(topic)
+                                : TopicHtml(topic, schemes.Find(topic.syntax));
     QString why;
     if (!WriteFileSafely(root.filePath(relative), content.toUtf8(), &why, ops)) return fail(why);
     written << root.filePath(relative);

@@ -12,6 +12,7 @@
 
 #include "exchange/exchange_file.h"
 #include "platform/files/safe_file.h"
+#include "platform/syntax/syntax_scheme.h"
 
 namespace vorlan {
 
@@ -31,16 +32,21 @@ QString FenceLanguage(const QString& syntax);
 /// longer than any run of backticks inside it.
 QString TopicMarkdown(const ExchangeRecord& topic);
 
-/// The HTML page of one topic, with its own style sheet and no outside resources.
-QString TopicHtml(const ExchangeRecord& topic);
+/// The HTML page of one topic, with its own style sheet and no outside resources. With a
+/// scheme its text is coloured as the editor shows it: each run of a style in a span whose
+/// class the page's style sheet gives the style's colours and font attributes.
+QString TopicHtml(const ExchangeRecord& topic, const TSyntaxScheme* scheme = nullptr);
 
 /// Writes `topics` below `folder` in `format`: the folder path of each record (without the
 /// exporting tree's root) becomes nested folders, each topic one file named by SafeFileName
 /// (same names in one folder, ignoring case, get " (2)", " (3)", ...), and an index page
-/// ("index.md" or "index.html") lists the tree with links. Returns the files written, in record
-/// order (the index last); on a failure nothing more is written and `error` says why.
+/// ("index.md" or "index.html") lists the tree with links. HTML pages take the scheme of each
+/// topic's syntax from `schemesFolder` as the program does (none found: plain text). Returns the
+/// files written, in record order (the index last); on a failure nothing more is written and
+/// `error` says why.
 std::optional<QStringList> PublishTopics(const std::vector<ExchangeRecord>& topics,
                                          const QString& folder, PublishFormat format,
-                                         QString* error = nullptr, FileOps& ops = PosixFileOps());
+                                         const QString& schemesFolder, QString* error = nullptr,
+                                         FileOps& ops = PosixFileOps());
 
 }  // namespace vorlan

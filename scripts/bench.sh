@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the storage benchmarks (Release, in build-bench/), runs them on a generated database of
-# about 10,000 topics, times python3-dbfread reading the same table, and prints every figure
-# beside the reference measured in the same run, with the goals. Exits non-zero only when the
-# build or a run fails; a missed goal is printed as MISS.
+# Builds the storage and exchange benchmarks (Release, in build-bench/), runs them on a generated
+# database of about 10,000 topics and on 1,000 exchanged topics, times python3-dbfread reading the
+# same table, and prints every figure beside the reference measured in the same run, with the
+# goals. Exits non-zero only when the build or a run fails; a missed goal is printed as MISS.
 #   scripts/bench.sh            (VORLAN_BENCH_MIN_TIME=seconds per benchmark, default 0.5)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -15,9 +15,9 @@ started=$SECONDS
 echo "== building the benchmarks in $build"
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DVORLAN_BENCH=ON -DVORLAN_PARTS="platform/files;platform/dbf;crypto;kb" >"$build/configure.log" 2>&1 \
-  || { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" -j "$(nproc)" --target vorlan_bench_kb vorlan_bench_cipher
+  -DVORLAN_BENCH=ON -DVORLAN_PARTS="platform/files;platform/dbf;platform/syntax;crypto;kb;exchange" \
+  >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
+cmake --build "$build" -j "$(nproc)" --target vorlan_bench_kb vorlan_bench_cipher vorlan_bench_exchange
 
 results="$build/bench-results"
 rm -rf "$results"
@@ -31,6 +31,10 @@ echo "== cipher"
 echo "== topic table and combined file"
 VORLAN_BENCH_EXPORT="$results/table" "$build/bench/kb/vorlan_bench_kb" "${common[@]}" \
   --benchmark_out="$results/kb.json" >"$results/kb.txt"
+
+echo "== export and import of 1,000 topics"
+"$build/bench/exchange/vorlan_bench_exchange" "${common[@]}" \
+  --benchmark_out="$results/exchange.json" >"$results/exchange.txt"
 
 echo "== python3-dbfread on the same table"
 if "$python" -c 'import dbfread' 2>/dev/null; then
@@ -76,6 +80,7 @@ def load(name):
 
 f = load("kb.json")
 f.update(load("cipher.json"))
+f.update({name.removesuffix("/iterations:3"): v for name, v in load("exchange.json").items()})
 with open(os.path.join(folder, "dbfread.json")) as fp:
     dbfread = json.load(fp)
 
@@ -130,6 +135,16 @@ ratio_row("ReadCombinedFile, strong", t("BM_ReadCombinedFile/strong"), "ReadComb
 ratio_row("  the same + key derivation", derive + t("BM_ReadCombinedFile/strong"),
           "1.3 x read, key + derivation", 1.3 * read_key + derive, 1.0)
 ratio_row("Argon2id key derivation", derive, "half a second", 0.5, None)
+
+# Exchange of 1,000 topics against the work each step cannot avoid.
+ratio_row("Import 1,000 topics", t("BM_Import1000IntoEmptyDatabase"),
+          "write the records, no tree", t("BM_WriteRecords1000"), 1.5)
+ratio_row("Export 1,000 topics (.vnx)", t("BM_Export1000"), "read topics + write bytes",
+          t("BM_ReadTopics1000") + t("BM_WriteExchangeBytes"), 2)
+ratio_row("Publish 1,000 as HTML, coloured", t("BM_Publish1000/html"), "publish as Markdown",
+          t("BM_Publish1000/markdown"), 1.5)
+ratio_row("  the colouring pass alone", t("BM_HighlightText1000"), "publish as Markdown",
+          t("BM_Publish1000/markdown"), None)
 
 if dbfread.get("seconds"):
     ratio_row("Every field of every record", t("BM_ReadAllRecords"), "python3-dbfread",

@@ -22,6 +22,8 @@ packages=(
   xvfb xauth xdotool x11-utils trayer x11-apps imagemagick poppler-utils
   # fonts so offscreen and Xvfb rendering shows text
   fonts-dejavu-core
+  # checks of the installed desktop entries and of the program they make the default
+  desktop-file-utils
 )
 
 missing=()

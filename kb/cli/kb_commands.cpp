@@ -560,8 +560,10 @@ void CommandExport(const Arguments& a, CliHost& host, QTextStream& out) {
     }
   } else {
     target = a.Option(markdown ? QStringLiteral("markdown") : QStringLiteral("html"));
+    // The schemes are found as the program finds them: the stored scheme folder, else
+    // "syntaxschemes" beside the executable.
     if (!PublishTopics(records, target, markdown ? PublishFormat::kMarkdown : PublishFormat::kHtml,
-                       &error)) {
+                       ReadSchemesPath(), &error)) {
       throw CommandError{QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + error};
     }
   }

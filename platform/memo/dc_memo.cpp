@@ -17,7 +17,7 @@
 #include "platform/memo/memo_dialogs.h"
 #include "platform/memo/memo_printer.h"
 #include "platform/memo/memo_source.h"
-#include "platform/memo/scheme_highlighter.h"
+#include "platform/syntax/scheme_highlighter.h"
 #include "platform/memo/syntax_parser.h"
 
 namespace vorlan {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/memo/memo_options.h"
-#include "platform/memo/syntax_scheme.h"
+#include "platform/syntax/syntax_scheme.h"
 
 class QsciScintilla;
 class QDialog;

@@ -4,6 +4,8 @@
 
 #include <QFontDatabase>
 
+#include "platform/syntax/text_highlight.h"
+
 namespace vorlan {
 
 TSyntaxParser::TSyntaxParser(QObject* parent) : QsciLexerCustom(parent) {
@@ -61,13 +63,14 @@ void TSyntaxParser::ApplyStyles() {
       if (!s.Font.Name.isEmpty()) f.setFamily(s.Font.Name);
       if (s.Font.Size > 0) f.setPointSize(s.Font.Size);
     }
-    f.setBold(s.Font.Bold);
-    f.setItalic(s.Font.Italic);
-    f.setUnderline(s.Font.Underline);
-    f.setStrikeOut(s.Font.StrikeOut);
+    const TStyleLook look = LookOf(s);
+    f.setBold(look.Bold);
+    f.setItalic(look.Italic);
+    f.setUnderline(look.Underline);
+    f.setStrikeOut(look.StrikeOut);
     setFont(f, style);
-    setColor(syntaxColors_ ? s.Font.Color : editorText_, style);
-    setPaper(s.UseDefBack || !syntaxColors_ ? editorPaper_ : s.BackColor, style);
+    setColor(syntaxColors_ ? look.Color : editorText_, style);
+    setPaper(syntaxColors_ && look.BackColor.isValid() ? look.BackColor : editorPaper_, style);
   }
 }
 

@@ -9,8 +9,8 @@
 #include <QFont>
 #include <memory>
 
-#include "platform/memo/scheme_highlighter.h"
-#include "platform/memo/syntax_scheme.h"
+#include "platform/syntax/scheme_highlighter.h"
+#include "platform/syntax/syntax_scheme.h"
 
 namespace vorlan {
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -15,6 +17,7 @@
 #include "app_test_support.h"
 #include "exchange/exchange_file.h"
 #include "settings/breggy.h"
+#include "tests/support/html_spans.h"
 
 namespace vorlan::testing {
 namespace {
@@ -169,6 +172,141 @@ TEST_F(ExchangeCommandsTest, MarkdownExportTakesWholeBranches) {
   EXPECT_EQ(LastMessage(), "2 topics have been exported to:\n   '" + out + "'");
   EXPECT_EQ(Bytes(out + "/F/a.md"), QByteArray("# a\n\n```\ntext of a\n```\n"));
   EXPECT_TRUE(Bytes(out + "/index.md").contains("[b](F/b.md)"));
+}
+
+/// The window with the schemes that ship with the program in its syntax boxes.
+class HtmlExportTest : public ExchangeCommandsTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    qputenv("VORLAN_REGISTRY_FILE", dir.filePath("user.reg").toUtf8());
+    WriteSchemesPath(QStringLiteral(VORLAN_SOURCE_DIR "/data/syntaxschemes"));
+    ExchangeCommandsTest::SetUp();
+  }
+};
+
+TEST_F(HtmlExportTest, PagesShowTheTopicsInTheColoursOfTheirScheme) {
+  OpenNew("Source.vnb");
+  SelectAndLoad(Root());
+  window->Topic().NewTopicBtnClick();
+  window->TopicSheet->TopicE->setText("Hello");
+  QComboBox* syntax = window->TopicSheet->SyntaxCBox;
+  syntax->setCurrentIndex(syntax->findText("C++ (Builder)"));
+  ASSERT_EQ(syntax->currentText(), "C++ (Builder)");
+  window->TopicSheet->TopicMemoSource->SetText(
+      "int main() {\n  return puts(\"<hi>\"); // greet\n}");
+  window->TopicSheet->TopicMemoSource->SetModified(true);
+  ASSERT_TRUE(window->Topic().SaveTopic1Click());
+
+  SelectOnly({Root()});
+  const QString out = dir.filePath("html");
+  prompter.files.push_back(out);
+  window->Menus.ExportHtml1->trigger();
+  EXPECT_EQ(LastMessage(), "1 topics have been exported to:\n   '" + out + "'");
+  const QString html = QString::fromUtf8(Bytes(out + "/Hello.html"));
+  using testing_support::RuleOfSpan;
+  // The colours of the shipped scheme's keywords, comments and strings.
+  EXPECT_EQ(RuleOfSpan(html, "return"), "color:#0033b3;font-weight:bold") << html.toStdString();
+  EXPECT_EQ(RuleOfSpan(html, "// greet"), "color:#6a737d;font-style:italic");
+  EXPECT_EQ(RuleOfSpan(html, "&quot;&lt;hi&gt;&quot;"), "color:#a31515");
+  EXPECT_TRUE(Bytes(out + "/index.html").contains("<a href=\"Hello.html\">Hello</a>"));
+}
+
+// An import that fails while writing: the window's working folder is a small tmpfs, mounted in
+// a mount namespace of the test's own, that the imported topics outgrow. The test program runs
+// the inner test below in that namespace (unshare) as a process of its own; the database lives
+// outside the tmpfs, where both processes see it.
+constexpr char kFullDiskDatabase[] = "VORLAN_FULL_DISK_DATABASE";
+
+class ImportOnAFullDiskTest : public ExchangeCommandsTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("work"));
+    ASSERT_EQ(QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=256k,mode=0700", "tmpfs",
+                                          dir.filePath("work")}),
+              0)
+        << "the inner test runs only inside a mount namespace";
+    ExchangeCommandsTest::SetUp();
+  }
+  void TearDown() override {
+    ExchangeCommandsTest::TearDown();
+    // The temporary folder can go once nothing is mounted on it.
+    QProcess::execute("umount", {dir.filePath("work")});
+  }
+};
+
+TEST_F(ImportOnAFullDiskTest, DISABLED_InsideTheNamespace) {
+  const QString path = qEnvironmentVariable(kFullDiskDatabase);
+  ASSERT_FALSE(path.isEmpty());
+  ASSERT_FALSE(CreateEmptyCombinedFile(path).isEmpty());
+  window->OpenDatabaseFile(path);
+  ASSERT_TRUE(window->Db().IsOpen());
+  SelectAndLoad(Root());
+  AddTopic("kept 1", "first text");
+  SelectAndLoad(Root());
+  AddTopic("kept 2", "second text");
+  const TStoredDatabase before = ReadBack(path);
+  ASSERT_EQ(before.topics.size(), 2u);
+
+  // 64 topics of 8 KiB each: twice what the working folder holds.
+  std::vector<ExchangeRecord> records;
+  for (int i = 0; i < 64; ++i) {
+    records.push_back({"Other\tBig\t", QStringLiteral("big %1").arg(i), "", "",
+                       QStringList(64, QString(127, QLatin1Char('a' + i % 26)))});
+  }
+  const QString vnx = dir.filePath("big.vnx");
+  ASSERT_TRUE(WriteExchangeFile(vnx, records, ReadExchangeKey()));
+  prompter.messages.clear();
+  Import(vnx, ImportClash::kAddNew);
+
+  ASSERT_FALSE(prompter.messages.empty());
+  EXPECT_EQ(prompter.messages.back().caption, "Error");
+  EXPECT_TRUE(LastMessage().contains("No space left on device")) << LastMessage().toStdString();
+  EXPECT_TRUE(LastMessage().endsWith("\nNothing was imported.")) << LastMessage().toStdString();
+  // The combined file holds exactly what it held before the import.
+  const TStoredDatabase after = ReadBack(path);
+  EXPECT_EQ(after.treeText, before.treeText);
+  EXPECT_EQ(after.topics, before.topics);
+
+  // The window shows the reopened database and goes on working.
+  ASSERT_TRUE(window->Db().IsOpen());
+  EXPECT_EQ(Find("~Imported~"), nullptr);
+  TreeNode* kept = Find("kept 2");
+  ASSERT_NE(kept, nullptr);
+  SelectAndLoad(kept);
+  EXPECT_EQ(window->TopicSheet->TopicMemoSource->Text(), "second text");
+  SelectAndLoad(Root());
+  AddTopic("added after", "third text");
+  window->close();
+}
+
+TEST_F(ExchangeCommandsTest, AnImportThatFailsWhileWritingKeepsTheEarlierTopics) {
+  const QString path = dir.filePath("Kept.vnb");
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(kFullDiskDatabase, path);
+  QProcess inner;
+  inner.setProcessEnvironment(environment);
+  inner.setProcessChannelMode(QProcess::MergedChannels);
+  inner.start("unshare",
+              {"-rm", QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
+               "--gtest_filter=ImportOnAFullDiskTest.DISABLED_InsideTheNamespace"});
+  ASSERT_TRUE(inner.waitForFinished(120000));
+  const QString output = QString::fromUtf8(inner.readAll());
+  if (inner.exitCode() != 0 &&
+      (output.contains("unshare") || output.contains("runs only inside a mount namespace"))) {
+    GTEST_SKIP() << "no tmpfs in a mount namespace here: " << output.toStdString();
+  }
+  EXPECT_EQ(inner.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+  // On disk: the topics from before the import and the one added after it, nothing else.
+  const TStoredDatabase stored = ReadBack(path);
+  ASSERT_TRUE(stored.opened);
+  EXPECT_EQ(stored.treeText,
+            QByteArray("-42_Vorlan\r\n\t7_added after\r\n\t5_kept 1\r\n\t6_kept 2\r\n"));
+  EXPECT_EQ(stored.topics, (std::map<QString, QString>{{"kept 1", "first text"},
+                                                       {"kept 2", "second text"},
+                                                       {"added after", "third text"}}));
 }
 
 }  // namespace

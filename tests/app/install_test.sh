@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # `cmake --install` into a scratch prefix: the programs with their scheme folder, the commands on
-# PATH, the desktop entries, the icon at every size, and a MIME type under which the desktop's
+# PATH, valid desktop entries, the icon at every size, and a MIME type under which the desktop's
 # own type detection (GIO over shared-mime-info, what file managers use) files a ".vnb" database,
-# the type the program's desktop entry opens.
+# the type whose default program is the installed vorlan entry.
 #   install_test.sh BUILD_DIR EXAMPLE.vnb
 set -euo pipefail
 build="$1"
@@ -28,6 +28,15 @@ grep -qx 'Exec=vorlan %f' "$desktop" || fail "vorlan.desktop does not pass the f
 grep -qx 'MimeType=application/x-vorlan-database;' "$desktop" || fail "vorlan.desktop: no MIME type"
 grep -qx 'Exec=vorlan-tray' "$prefix/share/applications/vorlan-tray.desktop" ||
   fail "no entry for vorlan-tray"
+# The entries are valid desktop entries: no error and no warning (hints are advice only).
+for entry in "$desktop" "$prefix/share/applications/vorlan-tray.desktop"; do
+  report="$(desktop-file-validate "$entry" 2>&1)" || fail "$report"
+  if printf '%s\n' "$report" | grep -q -E '(error|warning): '; then fail "$report"; fi
+done
+# The install refreshed the desktop's cache of types and entries: a database opens in vorlan.
+cache="$prefix/share/applications/mimeinfo.cache"
+grep -qx 'application/x-vorlan-database=vorlan.desktop;' "$cache" ||
+  fail "the desktop's cache does not lead .vnb files to vorlan.desktop"
 # The installed command runs (through its link) and finds the database format.
 "$prefix/bin/vorlan-kb" info "$example" | grep -q '^encrypted: no$' || fail "vorlan-kb does not run"
 
@@ -37,5 +46,11 @@ if command -v update-mime-database >/dev/null && command -v gio >/dev/null; then
   type="$(XDG_DATA_HOME="$scratch/home" XDG_DATA_DIRS="$prefix/share:/usr/share" \
     gio info -a standard::content-type "$scratch/Some Notes.vnb" | sed -n 's/^ *standard::content-type: //p')"
   [ "$type" = "application/x-vorlan-database" ] || fail "a .vnb file is taken for '$type'"
+  # The desktop's own choice of program for that type (GIO reads the cache above and wants the
+  # entry's command on PATH).
+  default="$(PATH="$prefix/bin:$PATH" XDG_DATA_HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" \
+    XDG_DATA_DIRS="$prefix/share" gio mime application/x-vorlan-database 2>/dev/null |
+    sed -n 's/^Default application for .*: //p')"
+  [ "$default" = "vorlan.desktop" ] || fail "the default for a database is '$default'"
 fi
 echo "install: ok"

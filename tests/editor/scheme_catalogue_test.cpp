@@ -9,7 +9,7 @@
 #include "editor_fixture.h"
 #include "platform/memo/dc_memo.h"
 #include "platform/memo/memo_source.h"
-#include "platform/memo/scheme_file.h"
+#include "platform/syntax/scheme_file.h"
 #include "settings/breggy.h"
 
 namespace vorlan {

@@ -15,6 +15,11 @@
 #include "kb/working_folder.h"
 #include "tests/support/holder_process.h"
 
+#ifdef VORLAN_KB_EXCHANGE
+#include "platform/syntax/syntax_scheme.h"
+#include "tests/support/html_spans.h"
+#endif
+
 namespace vorlan {
 namespace {
 
@@ -155,6 +160,41 @@ TEST_F(KbProcessesTest, ARunRemovesWhatDeadProcessesLeftAndNothingOfTheLiving) {
   EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
             2);
 }
+
+#ifdef VORLAN_KB_EXCHANGE
+using testing_support::RuleOfSpan;
+
+TEST_F(KbProcessesTest, HtmlExportColoursWithTheSchemesBesideTheProgram) {
+  // No stored scheme folder: the program's own "syntaxschemes" beside the executable.
+  environment_.insert("VORLAN_REGISTRY_FILE", Path("user.reg"));
+  ASSERT_EQ(Run({"add", db_, "--name", "Hello", "--syntax", "C++ (Builder)"},
+                "int main() {\n  return puts(\"hi\"); // greet\n}\n")
+                .exitCode,
+            0);
+  const Outcome exported = Run({"export", db_, "--html", Path("html")});
+  ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+  QFile page(Path("html/Hello.html"));
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(page.readAll());
+
+  TSyntaxScheme scheme;
+  scheme.LoadFromFile(QStringLiteral(VORLAN_SOURCE_DIR "/data/syntaxschemes/cpp_builder.sch"));
+  const TSyntaxBlock& block = scheme.SyntaxBlocks.front();
+  const auto colorOf = [&](int fontId) {
+    const TSchemeStyle* style = scheme.FindStyle(fontId);
+    return style == nullptr ? QString("?") : style->Font.Color.name();
+  };
+  EXPECT_TRUE(
+      RuleOfSpan(html, "return").startsWith("color:" + colorOf(block.KeywordSets.front().FontID)))
+      << html.toStdString();
+  EXPECT_TRUE(RuleOfSpan(html, "// greet")
+                  .startsWith("color:" + colorOf(block.SingleLineCommentDelimiters.front().FontID)))
+      << html.toStdString();
+  EXPECT_TRUE(RuleOfSpan(html, "&quot;hi&quot;")
+                  .startsWith("color:" + colorOf(block.SingleLineStringDelimiters.front().FontID)))
+      << html.toStdString();
+}
+#endif  // VORLAN_KB_EXCHANGE
 
 }  // namespace
 }  // namespace vorlan

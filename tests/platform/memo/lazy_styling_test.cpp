@@ -6,7 +6,7 @@
 
 #include "platform/memo/dc_memo.h"
 #include "platform/memo/memo_source.h"
-#include "platform/memo/syntax_scheme.h"
+#include "platform/syntax/syntax_scheme.h"
 
 namespace vorlan {
 namespace {

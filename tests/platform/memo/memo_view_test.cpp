@@ -12,7 +12,7 @@
 #include "platform/memo/dc_memo.h"
 #include "platform/memo/memo_dialogs.h"
 #include "platform/memo/memo_source.h"
-#include "platform/memo/scheme_file.h"
+#include "platform/syntax/scheme_file.h"
 #include "platform/memo/syntax_parser.h"
 
 namespace vorlan {

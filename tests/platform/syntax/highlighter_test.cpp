@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "platform/memo/scheme_file.h"
-#include "platform/memo/scheme_highlighter.h"
+#include "platform/syntax/scheme_file.h"
+#include "platform/syntax/scheme_highlighter.h"
 
 namespace vorlan {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/memo/scheme_file.h"
+#include "platform/syntax/scheme_file.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/memo/scheme_file.h"
-#include "platform/memo/scheme_highlighter.h"
+#include "platform/syntax/scheme_file.h"
+#include "platform/syntax/scheme_highlighter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -1,4 +1,4 @@
-#include "platform/memo/syntax_scheme.h"
+#include "platform/syntax/syntax_scheme.h"
 
 #include <algorithm>
 #include <set>

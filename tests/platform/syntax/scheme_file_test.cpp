@@ -1,11 +1,11 @@
-#include "platform/memo/scheme_file.h"
+#include "platform/syntax/scheme_file.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/memo/syntax_scheme.h"
+#include "platform/syntax/syntax_scheme.h"
 
 namespace vorlan {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/memo/scheme_highlighter.h"
+#include "platform/syntax/scheme_highlighter.h"
 
 #include <algorithm>
 #include <cstring>

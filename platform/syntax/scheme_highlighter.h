@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/memo/syntax_scheme.h"
+#include "platform/syntax/syntax_scheme.h"
 
 namespace vorlan {
 

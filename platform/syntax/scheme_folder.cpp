@@ -1,0 +1,67 @@
+#include "platform/syntax/scheme_folder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "platform/syntax/scheme_file.h"
+
+namespace vorlan {
+
+TSchemeList ScanSchemeFolder(const QString& folder, QStringList* errors) {
+  TSchemeList list;
+  const QDir dir(folder);
+  if (!folder.isEmpty()) {
+    for (const QString& file : dir.entryList({"*.sch"}, QDir::Files, QDir::Unsorted)) {
+      TSyntaxScheme scheme;
+      try {
+        scheme.LoadFromFile(dir.filePath(file));
+      } catch (const ESchemeError& e) {
+        if (errors) *errors << QString::fromUtf8(e.what());
+        continue;
+      }
+      list.push_back({scheme.Name, file.section('.', 0, 0)});
+    }
+  }
+  std::stable_sort(list.begin(), list.end(), [](const TSchemeEntry& a, const TSchemeEntry& b) {
+    return QString::localeAwareCompare(a.Name.toLower(), b.Name.toLower()) < 0;
+  });
+  list.insert(list.begin(), {kNoScheme, QString()});
+  return list;
+}
+
+TFoundScheme FindSchemeIn(const TSchemeList& list, const QString& folder, const QString& name) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].Name.compare(name, Qt::CaseInsensitive) == 0) {
+      if (list[i].BaseName.isEmpty()) return {};
+      QString path = folder;
+      if (!path.isEmpty() && !path.endsWith('/') && !path.endsWith(QDir::separator())) {
+        path += '/';
+      }
+      return {static_cast<int>(i), path + list[i].BaseName + ".sch"};
+    }
+  }
+  return {};
+}
+
+TSchemeShelf::TSchemeShelf(const QString& folder) : folder_(folder) {
+  list_ = ScanSchemeFolder(folder_);
+}
+
+const TSyntaxScheme* TSchemeShelf::Find(const QString& syntax) {
+  const TFoundScheme found = FindSchemeIn(list_, folder_, syntax);
+  if (found.Path.isEmpty()) return nullptr;
+  auto it = loaded_.find(found.Path);
+  if (it == loaded_.end()) {
+    auto scheme = std::make_unique<TSyntaxScheme>();
+    try {
+      scheme->LoadFromFile(found.Path);
+    } catch (const ESchemeError&) {
+      scheme.reset();  // changed since the scan: shown without colours
+    }
+    it = loaded_.emplace(found.Path, std::move(scheme)).first;
+  }
+  return it->second.get();
+}
+
+}  // namespace vorlan

@@ -1,0 +1,60 @@
+#include "platform/syntax/text_highlight.h"
+
+#include <cstdint>
+
+#include "platform/syntax/scheme_highlighter.h"
+
+namespace vorlan {
+
+namespace {
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+TStyleLook LookOf(const TSchemeStyle& style) {
+  TStyleLook look;
+  look.Color = style.Font.Color;
+  if (!style.UseDefBack) look.BackColor = style.BackColor;
+  look.Bold = style.Font.Bold;
+  look.Italic = style.Font.Italic;
+  look.Underline = style.Font.Underline;
+  look.StrikeOut = style.Font.StrikeOut;
+  return look;
+}
+
+THighlightedText HighlightText(const TSyntaxScheme& scheme, const QStringList& lines) {
+  TSchemeHighlighter engine(scheme);
+  THighlightedText result;
+  result.Lines.reserve(lines.size());
+  std::vector<uint8_t> styles;
+  int state = 0;
+  for (const QString& line : lines) {
+    const QByteArray bytes = line.toUtf8();
+    const int n = static_cast<int>(bytes.size());
+    styles.assign(n, 0);
+    state = engine.StyleLine(bytes.constData(), n, state, styles.data());
+    TStyledLine styled;
+    int start = 0;
+    while (start < n) {
+      const int style = engine.FontTableIndexOf(styles[start]) < 0 ? 0 : styles[start];
+      int end = start + 1;
+      // A run ends where the style changes at the start of a character; the bytes of one
+      // character always share the style of its first byte.
+      while (end < n) {
+        const int next = engine.FontTableIndexOf(styles[end]) < 0 ? 0 : styles[end];
+        if (next != style && !IsContinuationByte(bytes[end])) break;
+        ++end;
+      }
+      styled.push_back({QString::fromUtf8(bytes.constData() + start, end - start), style});
+      if (style != 0 && result.Looks.count(style) == 0) {
+        result.Looks[style] = LookOf(scheme.FontTable[engine.FontTableIndexOf(style)]);
+      }
+      start = end;
+    }
+    result.Lines.push_back(std::move(styled));
+  }
+  return result;
+}
+
+}  // namespace vorlan
