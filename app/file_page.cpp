@@ -27,6 +27,8 @@ TFile_Editor::TFile_Editor(QWidget* parent) : QWidget(parent) {
   DCMemo2 = new TDCMemo(SplitterPnl2);
   DCMemo2->setObjectName(QStringLiteral("DCMemo2"));
   DCMemo2->SetMemoSource(FileMemoSource);
+  // The second view may shrink to nothing, so that the split view collapses to the caption bar.
+  DCMemo2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
   auto* upper = new QVBoxLayout(SplitterPnl2);
   upper->setContentsMargins(0, 0, 0, 0);
   upper->setSpacing(0);

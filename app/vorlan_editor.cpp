@@ -91,7 +91,10 @@ void TVorlan_Editor::ApplyTopicEditorConfig() {
 }
 
 TVorlan_Editor::~TVorlan_Editor() {
-  disconnect(PageControl1, nullptr, this, nullptr);  // the pages go after this window's parts
+  // The child widgets (the pages among them) go after this window's parts: their focus and page
+  // changes must no longer reach it.
+  disconnect(PageControl1, nullptr, this, nullptr);
+  disconnect(qApp, nullptr, this, nullptr);
   // Whatever the close left unsaved is saved now (nothing is written twice); the node selected
   // in a database that no close has put away is remembered as a close would.
   const QString name = db_->CurrentDatabaseName();

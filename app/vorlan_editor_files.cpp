@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTabWidget>
+#include <vector>
 
 #include "app/file_pages.h"
 #include "app/vorlan_editor.h"
@@ -48,7 +49,7 @@ void TVorlan_Editor::WireFilePages() {
   };
   f.RecentFiles().SetFileMenu(m.FileMenu);
 
-  const std::pair<std::initializer_list<QAction*>, void (TFilePages::*)()> commands[] = {
+  const std::pair<std::vector<QAction*>, void (TFilePages::*)()> commands[] = {
       {{m.NewFile1, m.FileNewBtn}, &TFilePages::NewFile1Click},
       {{m.OpenFile1, m.FileOpenBtn}, &TFilePages::OpenFile1Click},
       {{m.SaveFile1, m.FileSaveBtn}, &TFilePages::SaveFile1Click},

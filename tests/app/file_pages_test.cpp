@@ -220,6 +220,30 @@ TEST_F(FilePagesTest, AFileMovedAwayOffersClosingOnceAndAChangedOneReloading) {
   EXPECT_FALSE(QFileInfo::exists(a));
 }
 
+TEST_F(FilePagesTest, ComingBackToTheWindowChecksTheActivePageOnce) {
+  const QString path = Write("watched.txt", "before\n");
+  ShowActive();
+  Files().OpenFileInPage(path);
+  QWidget other;  // another program's window takes the front
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  Write("watched.txt", "after, and longer\n");
+  EXPECT_TRUE(prompter.messages.empty());  // nothing asked while away
+  prompter.answers.push_back(QMessageBox::No);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ASSERT_EQ(prompter.messages.size(), 1u);
+  EXPECT_TRUE(prompter.messages[0].text.contains("has been modified."));
+  EXPECT_EQ(Page()->FileMemoSource->Text(), "before\n");  // No keeps the page's text
+
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  EXPECT_EQ(prompter.messages.size(), 1u);  // asked once until the file changes again
+}
+
 TEST_F(FilePagesTest, ASavedChangeOfExtensionChangesTheScheme) {
   const QString txt = Write("unit.txt", "begin end.\n");
   Files().OpenFileInPage(txt);
