@@ -119,11 +119,14 @@ void BuildOtherMenus(QMenuBar* bar, TMainMenus& m) {
   m.ClearBookmarks1->setEnabled(false);
 
   m.FileMenu = bar->addMenu(QStringLiteral("&File"));
-  for (const char* caption :
-       {"&New File", "&Open File", "&Save File", "Save File &As", "&Close File", "&Print..."}) {
-    Later(m.FileMenu, QString::fromLatin1(caption));
-  }
-  m.FileMenu->addMenu(QStringLiteral("Reopen"))->setEnabled(false);
+  m.NewFile1 = Item(m.FileMenu, QStringLiteral("&New File"));
+  m.OpenFile1 = Item(m.FileMenu, QStringLiteral("&Open File"));
+  m.SaveFile1 =
+      Item(m.FileMenu, QStringLiteral("&Save File"), QKeySequence(QStringLiteral("Ctrl+S")));
+  m.SaveFileAs1 = Item(m.FileMenu, QStringLiteral("Save File &As"));
+  m.CloseFile1 = Item(m.FileMenu, QStringLiteral("&Close File"));
+  m.PrintFile1 = Later(m.FileMenu, QStringLiteral("&Print..."));
+  m.FileReopenPlace = m.FileMenu->addSeparator();
 
   m.UserToolsMenu = bar->addMenu(QStringLiteral("&User Tools"));
   Later(m.UserToolsMenu, QStringLiteral("&Configure"));
@@ -183,9 +186,11 @@ void BuildToolBar(QMainWindow* window, TMainMenus& m) {
       Button(m.ToolBar1, QStringLiteral("Open File"), s->standardIcon(QStyle::SP_DirOpenIcon));
   m.FileSaveBtn =
       Button(m.ToolBar1, QStringLiteral("Save File"), s->standardIcon(QStyle::SP_DriveFDIcon));
-  for (QAction* a :
-       {m.BackBtn, m.TopicHistoryBtn, m.FwdBtn, m.FileNewBtn, m.FileOpenBtn, m.FileSaveBtn}) {
-    a->setEnabled(false);
+  for (QAction* a : {m.BackBtn, m.TopicHistoryBtn, m.FwdBtn, m.FileSaveBtn}) a->setEnabled(false);
+  m.PopupMenu3 = new QMenu(window);
+  if (auto* open = qobject_cast<QToolButton*>(m.ToolBar1->widgetForAction(m.FileOpenBtn))) {
+    open->setMenu(m.PopupMenu3);
+    open->setPopupMode(QToolButton::MenuButtonPopup);
   }
 }
 

@@ -66,6 +66,13 @@ struct TMainMenus {
   QAction* CurrentLine1 = nullptr;
   QAction* GotoLine1 = nullptr;
   QMenu* FileMenu = nullptr;
+  QAction* NewFile1 = nullptr;
+  QAction* OpenFile1 = nullptr;
+  QAction* SaveFile1 = nullptr;
+  QAction* SaveFileAs1 = nullptr;
+  QAction* CloseFile1 = nullptr;
+  QAction* PrintFile1 = nullptr;
+  QAction* FileReopenPlace = nullptr;  // the recent files' "Reopen" goes before this
   QMenu* UserToolsMenu = nullptr;
   QMenu* OptionsMenu = nullptr;
   QAction* BackupPrompt1 = nullptr;
@@ -94,6 +101,8 @@ struct TMainMenus {
   QAction* FileNewBtn = nullptr;
   QAction* FileOpenBtn = nullptr;
   QAction* FileSaveBtn = nullptr;
+  /// The Open File button's drop-down: the recent files.
+  QMenu* PopupMenu3 = nullptr;
 
   // Tree pop-up (`PopupMenu1`)
   QMenu* PopupMenu1 = nullptr;

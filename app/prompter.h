@@ -53,6 +53,10 @@ class TPrompter {
   /// The save dialog of Export Topics, filter "Vorlan Export File (*.vnx)"; nothing when
   /// cancelled.
   virtual std::optional<QString> ExportFileName() = 0;
+  /// The source file dialogs: Open with `filter` starting at entry `filterIndex` (from 1), and
+  /// Save File As with "Any File (*.*)" starting at `current`; nothing when cancelled.
+  virtual std::optional<QString> OpenSourceFileName(const QString& filter, int filterIndex) = 0;
+  virtual std::optional<QString> SaveSourceFileName(const QString& current) = 0;
   /// A folder chosen in the folder dialog; nothing when cancelled.
   virtual std::optional<QString> FolderName(const QString& caption) = 0;
   /// The import dialog "Import Topics"; nothing when it is not closed with "&Okay".

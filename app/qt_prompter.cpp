@@ -122,6 +122,30 @@ std::optional<QString> TQtPrompter::ExportFileName() {
   return name;
 }
 
+std::optional<QString> TQtPrompter::OpenSourceFileName(const QString& filter, int filterIndex) {
+  const QStringList filters = filter.split(QLatin1Char('|'));
+  QStringList entries;  // "name (masks)" as the Qt dialog wants them, masks with spaces
+  for (qsizetype i = 0; i + 1 < filters.size(); i += 2) {
+    QString mask = filters[i + 1] == QStringLiteral("*.*") ? QStringLiteral("*") : filters[i + 1];
+    entries << filters[i].section(QLatin1Char('('), 0, 0).trimmed() + QStringLiteral(" (") +
+                   mask.replace(QLatin1Char(';'), QLatin1Char(' ')) + QStringLiteral(")");
+  }
+  QString selected = entries.value(filterIndex - 1);
+  const QString name = QFileDialog::getOpenFileName(owner_, QStringLiteral("Open File"), QString(),
+                                                    entries.join(QStringLiteral(";;")), &selected);
+  if (name.isEmpty()) return std::nullopt;
+  return name;
+}
+
+std::optional<QString> TQtPrompter::SaveSourceFileName(const QString& current) {
+  // The overwrite question is the program's own.
+  const QString name = QFileDialog::getSaveFileName(owner_, QStringLiteral("Save File As"), current,
+                                                    QStringLiteral("Any File (*)"), nullptr,
+                                                    QFileDialog::DontConfirmOverwrite);
+  if (name.isEmpty()) return std::nullopt;
+  return name;
+}
+
 std::optional<QString> TQtPrompter::FolderName(const QString& caption) {
   const QString name = QFileDialog::getExistingDirectory(owner_, caption);
   if (name.isEmpty()) return std::nullopt;

@@ -27,6 +27,8 @@ class TQtPrompter : public TPrompter {
   std::optional<QString> OpenFileName(const QString& caption) override;
   std::optional<QString> SaveFileName(const QString& caption, const QString& suggested) override;
   std::optional<QString> ExportFileName() override;
+  std::optional<QString> OpenSourceFileName(const QString& filter, int filterIndex) override;
+  std::optional<QString> SaveSourceFileName(const QString& current) override;
   std::optional<TImportChoice> AskImportTopics() override;
   std::optional<QString> FolderName(const QString& caption) override;
   QMessageBox::StandardButton ConfirmOverwrite(const QString& target) override;

@@ -57,6 +57,7 @@ TVorlan_Editor::TVorlan_Editor(const QString& workingFolder, TPrompter* prompter
 
   Run([this] { OpenDialog1.Filter = PrepareFileDialogFilter(); });
   Run([] { PurgeFileBookmarks(); });
+  WireFilePages();
   catalogue_.SetHost(this);
   Run([this] { catalogue_.RescanSchemes(); });
   Run([this] { workflow_->NewTopicSyntax = ReadNewTopicSyntax(); });
@@ -90,6 +91,10 @@ void TVorlan_Editor::ApplyTopicEditorConfig() {
 }
 
 TVorlan_Editor::~TVorlan_Editor() {
+  // The child widgets (the pages among them) go after this window's parts: their focus and page
+  // changes must no longer reach it.
+  disconnect(PageControl1, nullptr, this, nullptr);
+  disconnect(qApp, nullptr, this, nullptr);
   // Whatever the close left unsaved is saved now (nothing is written twice); the node selected
   // in a database that no close has put away is remembered as a close would.
   const QString name = db_->CurrentDatabaseName();
@@ -176,8 +181,15 @@ void TVorlan_Editor::WireCommands() {
     connect(a, &QAction::triggered, this,
             [this] { Run([this] { workflow_->SaveTopic1Click(true); }); });
   }
-  connect(m.Save1, &QAction::triggered, this,
-          [this] { Run([this] { workflow_->SaveTopic1Click(); }); });
+  connect(m.Save1, &QAction::triggered, this, [this] {
+    Run([this] {
+      if (IsFileView(editCommands_.ActiveMemo())) {
+        filePages_->SaveFile1Click();
+      } else {
+        workflow_->SaveTopic1Click();
+      }
+    });
+  });
   connect(m.SaveTopicAs1, &QAction::triggered, this,
           [this] { Run([this] { workflow_->SaveTopicAs1Click(); }); });
   connect(m.CancelBtn, &QAction::triggered, this,

@@ -20,6 +20,7 @@
 #include "app/database_commands.h"
 #include "app/edit_commands.h"
 #include "app/exchange_commands.h"
+#include "app/file_pages.h"
 #include "app/main_menus.h"
 #include "app/prompter.h"
 #include "app/topic_page.h"
@@ -38,6 +39,7 @@
 namespace vorlan {
 
 class TVorlan_Splash;
+class TzvDropFile;
 
 class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxListsHost {
   Q_OBJECT
@@ -110,6 +112,12 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   TDatabaseCommands& DatabaseCmds() { return *dbCommands_; }
   /// Export Topics and Import Topics.
   TExchangeCommands& ExchangeCmds() { return *exchangeCommands_; }
+  /// The file pages beside the Topic page (File menu, file buttons, recent files).
+  TFilePages& FilePages() { return *filePages_; }
+  /// `zvDropFile1`: files dropped on the window open in a file page (from the first paint on).
+  TzvDropFile* zvDropFile1 = nullptr;
+  /// `UpdateFileMenu`.
+  void UpdateFileMenu();
   /// The Edit and Search commands with `ActiveMemo`.
   TEditCommands& EditCmds() { return editCommands_; }
 
@@ -126,7 +134,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   void ClearSyntaxLists() override;
   void AddSyntaxEntry(int index, const QString& name) override;
   void BreakNewTopicSyntaxMenu(int position) override;
-  void RefillFilePages() override {}
+  void RefillFilePages() override;
   QFontMetrics InterfaceFontMetrics() const override { return fontMetrics(); }
 
   /// Opens `fileName` as the database after saving and closing the current one; a postponed
@@ -169,6 +177,12 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   void WireCommands();
   void WireTree();
   void WireTopicPage();
+  void WireFilePages();
+  /// A view of a file page.
+  bool IsFileView(const QWidget* widget) const;
+  /// Deactivation marks the window; the next activation checks the active file page for
+  /// changes made by other programs.
+  void WindowActivationChanged(bool active);
   void SetUpRecentDatabases(const QString& registryKey);
   void PopupMenu1Popup();
   void WireEditCommands();
@@ -202,6 +216,8 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   std::unique_ptr<TDatabaseCommands> dbCommands_;
   std::unique_ptr<TExchangeCommands> exchangeCommands_;
   TEditCommands editCommands_;
+  std::unique_ptr<TFilePages> filePages_;
+  bool appReactivated_ = false;  // `AppReactivated`
   QPointer<TVorlan_Splash> splash_;
   QString deferredOpen_;
   std::optional<QStringList> firstDatabaseArguments_;

@@ -81,11 +81,20 @@ void TVorlan_Editor::FocusChanged(QWidget* /*old*/, QWidget* now) {
     page->TopicMemo->setFocus();
     return;
   }
+  if (TFile_Editor* filePage = filePages_ ? filePages_->PageOf(now) : nullptr;
+      filePage != nullptr && now == filePage->DCMemo2 && filePage->SecondViewCollapsed()) {
+    filePage->FileMemo->setFocus();
+    return;
+  }
   auto* memo = qobject_cast<TDCMemo*>(now);
-  const bool topicView = memo == page->TopicMemo || memo == page->DCMemo1;
+  const bool fileView = IsFileView(memo);
+  const bool topicView = memo == page->TopicMemo || memo == page->DCMemo1 || fileView;
   // Focus that leaves for another window (a dialog) keeps the state as it was.
   const bool inWindow = now != nullptr && isAncestorOf(now);
-  if (topicView) {
+  if (fileView) {
+    editCommands_.SetActiveMemo(memo, true);
+    filePages_->SetActiveFileMemo(memo);
+  } else if (topicView) {
     editCommands_.SetActiveMemo(memo);
   } else if (inWindow) {
     editCommands_.SetActiveMemo(nullptr);

@@ -13,6 +13,7 @@
 #include "app/topic_recovery.h"
 #include "app/vorlan_editor.h"
 #include "components/vorlan_splash.h"
+#include "components/zv_drop_file.h"
 #include "platform/tree/tree_order.h"
 #include "settings/breggy.h"
 
@@ -114,6 +115,7 @@ void TVorlan_Editor::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, [this, arguments] { OpenFirstDatabase(arguments); });
   }
   if (!formShown_ && !firstPaintQueued_) {
+    Run([this] { filePages_->ReadFileEditorConfig(); });
     firstPaintQueued_ = true;
     QTimer::singleShot(0, this, &TVorlan_Editor::FirstPaint);
   }
@@ -135,6 +137,8 @@ void TVorlan_Editor::FirstPaint() {
   }
   ApplyTopicSyntax();
   UpdateTopicControls();
+  zvDropFile1->AcceptFiles(true);
+  UpdateFileMenu();
   if (!deferredOpen_.isEmpty()) {
     const QString name = deferredOpen_;
     deferredOpen_.clear();
@@ -184,8 +188,10 @@ void TVorlan_Editor::UpdateTopicControls() {
 void TVorlan_Editor::UpdateStatusPanels() {
   QWidget* focus = QApplication::focusWidget();
   auto* memo = qobject_cast<TDCMemo*>(focus);
-  const bool topicView = memo == TopicSheet->TopicMemo || memo == TopicSheet->DCMemo1;
-  const bool modified = workflow_->ControlState().modified;
+  const bool fileView = IsFileView(memo);
+  const bool topicView = memo == TopicSheet->TopicMemo || memo == TopicSheet->DCMemo1 || fileView;
+  const bool modified =
+      fileView ? memo->MemoSource()->Modified() : workflow_->ControlState().modified;
   if (topicView) {
     int line = 0;
     int index = 0;
@@ -209,6 +215,7 @@ void TVorlan_Editor::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
     Run([this] { treeCommands_->SaveTreeIfModified(); });
   }
+  if (event->type() == QEvent::ActivationChange) WindowActivationChanged(isActiveWindow());
 }
 
 void TVorlan_Editor::EndWithoutAsking() {
@@ -262,6 +269,10 @@ void TVorlan_Editor::closeEvent(QCloseEvent* event) {
     return;
   }
   if (!dbCommands_->EncryptionReminder()) {
+    event->ignore();
+    return;
+  }
+  if (!filePages_->CloseAllFilePages()) {
     event->ignore();
     return;
   }

@@ -2,7 +2,9 @@
 # Builds the storage and exchange benchmarks (Release, in build-bench/), runs them on a generated
 # database of about 10,000 topics and on 1,000 exchanged topics, times python3-dbfread reading the
 # same table, and prints every figure beside the reference measured in the same run, with the
-# goals. Exits non-zero only when the build or a run fails; a missed goal is printed as MISS.
+# goals. Then opens and saves a 5 MB source file in a file page beside QScintilla's own C++ lexer
+# and cp + fsync. Exits non-zero only when the build or a run fails; a missed goal is printed as
+# MISS.
 #   scripts/bench.sh            (VORLAN_BENCH_MIN_TIME=seconds per benchmark, default 0.5)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -173,6 +175,41 @@ for name, label, checked in [("BM_CipherStreamFile", "CipherStream, file", True)
     print(f"{label:32s} {rate / 1e6:8.1f} MB/s   {goal_text:12s} {verdict}")
 if dbfread.get("seconds"):
     print(f"\npython3-dbfread read {dbfread['records']} records in {dbfread['seconds']:.2f} s")
+PY
+
+echo "== file pages (a second build with the window's parts, in $build-app)"
+mkdir -p "$build-app"
+cmake -S "$root" -B "$build-app" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DVORLAN_BENCH=ON >"$build-app/configure.log" 2>&1 || { cat "$build-app/configure.log"; exit 1; }
+cmake --build "$build-app" -j "$(nproc)" --target vorlan_bench_file_page
+QT_QPA_PLATFORM=offscreen "$build-app/bench/app/vorlan_bench_file_page" "${common[@]}" \
+  --benchmark_out="$results/file_page.json" >"$results/file_page.txt"
+"$python" - "$results/file_page.json" <<'PY'
+import json, sys
+
+with open(sys.argv[1]) as f:
+    data = json.load(f)
+t = {}
+for b in data["benchmarks"]:
+    if b.get("error_occurred"):
+        sys.exit(f"benchmark {b['name']} failed: {b.get('error_message')}")
+    if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+        continue
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
+    t[b.get("run_name", b["name"]).split("/")[0]] = b["real_time"] * scale
+
+def row(label, ours, ref_label, ref, goal):
+    ratio = ours / ref
+    print(f"{label:34s} {ours * 1e3:9.2f} ms   {ref_label:26s} {ref * 1e3:9.2f} ms"
+          f" {ratio:7.2f}x  <= {goal:g}x  {'PASS' if ratio <= goal else 'MISS'}")
+
+opened = t["BM_OpenInFilePage"]
+print(f"\n5 MB C++ file, ratio = ours / reference in this run")
+row("open in a file page, first paint", opened, "QsciLexerCPP open + paint",
+    t["BM_OpenWithQsciLexerCpp"], 2)
+row("save from a file page", t["BM_SaveFilePage"], "cp + fsync", t["BM_CopyWithFsync"], 1.5)
+print(f"{'open in a file page, absolute':34s} {opened * 1e3:9.2f} ms   goal < 200 ms"
+      f"  {'PASS' if opened < 0.2 else 'MISS'}")
 PY
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" \
   "(other work on the machine slows both sides of each ratio, not always equally)"

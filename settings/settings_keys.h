@@ -15,6 +15,7 @@ inline const QString kOptions = kRoot + QStringLiteral("\\Options");
 inline const QString kBackup = kRoot + QStringLiteral("\\Options\\BkUp");
 inline const QString kWin = kRoot + QStringLiteral("\\Win");
 inline const QString kMruBookmarks = kRoot + QStringLiteral("\\MRU\\Bookmarks");
+inline const QString kMruFiles = kRoot + QStringLiteral("\\MRU\\Files");
 inline const QString kMruNode = kRoot + QStringLiteral("\\MRU\\Node");
 inline const QString kTopicSearch = kRoot + QStringLiteral("\\History\\TopicSearch");
 inline const QString kConfigurations = kRoot + QStringLiteral("\\Editor\\Configurations");

@@ -82,6 +82,12 @@ class TFakePrompter : public TPrompter {
   QMessageBox::StandardButton ConfirmOverwrite(const QString&) override {
     return Pop(overwrites, QMessageBox::Cancel);
   }
+  std::optional<QString> OpenSourceFileName(const QString&, int) override {
+    return Pop(files, std::optional<QString>());
+  }
+  std::optional<QString> SaveSourceFileName(const QString&) override {
+    return Pop(files, std::optional<QString>());
+  }
   std::optional<QString> ExportFileName() override { return Pop(files, std::optional<QString>()); }
   std::optional<QString> FolderName(const QString&) override {
     return Pop(files, std::optional<QString>());

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "bench/platform/memo/generated_source.h"
 #include "platform/memo/dc_memo.h"
 #include "platform/memo/memo_source.h"
 #include "platform/syntax/syntax_scheme.h"
@@ -15,27 +16,7 @@
 namespace {
 
 const QByteArray& SourceText() {
-  static const QByteArray text = [] {
-    const QByteArray unit =
-        "// Generated test code for highlighting speed\n"
-        "#include <vector>\n"
-        "/* A block comment that spans\n   two lines */\n"
-        "namespace demo {\n"
-        "class Widget : public Base {\n"
-        " public:\n"
-        "  int Compute(int value, double scale) const {\n"
-        "    const char* name = \"widget \\\"quoted\\\" // not a comment\";\n"
-        "    unsigned long mask = 0xFF00FF00UL;\n"
-        "    for (int i = 0; i < value; ++i) { total += i * 2.5e3 + scale; }\n"
-        "    return static_cast<int>(total) + 'x';\n"
-        "  }\n"
-        "  __property int Count = {read=FCount, write=SetCount};\n"
-        "};\n"
-        "}  // namespace demo\n\n";
-    QByteArray out;
-    while (out.size() < 5 * 1024 * 1024) out += unit;
-    return out;
-  }();
+  static const QByteArray text = vorlan::bench::GeneratedCppSource();
   return text;
 }
 

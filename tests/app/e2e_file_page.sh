@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# End-to-end under a virtual X server: start vorlan on a copy of the example database, open a
+# C++ source file with CR LF line breaks through File > Open File and the file dialog, type a
+# line with real keys, save with Ctrl+S, and compare the file with the expected bytes (line
+# breaks and the file's permissions kept). Then a second edit is left unsaved and closing the
+# page through File > Close File asks "Confirm"; No leaves the file as it was saved.
+#   e2e_file_page.sh VORLAN_EXE EXAMPLE.vnb
+# Run it under xvfb-run (CTest does: see CMakeLists.txt).
+set -euo pipefail
+. "$(dirname "$0")/e2e_common.sh"
+exe="$1"
+example="$2"
+scratch="$(mktemp -d)"
+trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+export VORLAN_REGISTRY_FILE="$scratch/user.reg"
+export VORLAN_TEMP_DIR="$scratch/tmp"
+export XDG_RUNTIME_DIR="$scratch/run"
+mkdir -p "$VORLAN_TEMP_DIR" "$XDG_RUNTIME_DIR" "$scratch/src"
+chmod 700 "$scratch" "$VORLAN_TEMP_DIR" "$XDG_RUNTIME_DIR"
+cp "$example" "$scratch/E2E.vnb"
+source_file="$scratch/src/hello.cpp"
+printf 'int main() {\r\n  return 0;\r\n}\r\n' >"$source_file"
+chmod 640 "$source_file"
+
+"$exe" "$scratch/E2E.vnb" &
+pid=$!
+window="$(main_window "$pid")"
+[ -n "$window" ] || { echo "no main window" >&2; exit 1; }
+sleep 1
+xdotool windowfocus --sync "$window"
+
+captions() { xdotool search --onlyvisible --pid "$pid" --name '.' getwindowname %@ 2>/dev/null; }
+wait_for_caption() {
+  for _ in $(seq 1 50); do
+    captions | grep -qx "$1" && return 0
+    sleep 0.2
+  done
+  echo "no window captioned '$1'; windows:" >&2
+  captions >&2
+  exit 1
+}
+
+# File > Open File: the dialog takes the full path in its file name field.
+xdotool key --window "$window" alt+f
+sleep 0.3
+xdotool key o
+wait_for_caption "Open File"
+sleep 0.5
+xdotool type --delay 20 "$source_file"
+xdotool key Return
+for _ in $(seq 1 50); do
+  captions | grep -qx "Open File" || break
+  sleep 0.2
+done
+sleep 0.5
+xdotool windowfocus --sync "$window"
+
+# The caret starts at the top of the file: type a line there and save with Ctrl+S.
+xdotool type --window "$window" --delay 20 "// typed by keyboard"
+xdotool key --window "$window" Return
+sleep 0.3
+xdotool key --window "$window" ctrl+s
+expected="$(printf '// typed by keyboard\r\nint main() {\r\n  return 0;\r\n}\r\n' | od -An -tx1)"
+for _ in $(seq 1 25); do
+  [ "$(od -An -tx1 "$source_file")" = "$expected" ] && break
+  sleep 0.2
+done
+if [ "$(od -An -tx1 "$source_file")" != "$expected" ]; then
+  echo "the saved file differs from the expected bytes:" >&2
+  od -c "$source_file" >&2
+  exit 1
+fi
+[ "$(stat -c %a "$source_file")" = 640 ] || { echo "the save changed the file's mode" >&2; exit 1; }
+
+# An unsaved edit, then File > Close File: "Confirm", and n answers No.
+xdotool type --window "$window" --delay 20 "unsaved"
+sleep 0.3
+xdotool key --window "$window" alt+f
+sleep 0.3
+xdotool key c
+wait_for_caption "Confirm"
+xdotool key n
+sleep 0.5
+[ "$(od -An -tx1 "$source_file")" = "$expected" ] ||
+  { echo "No to the save question changed the file" >&2; exit 1; }
+
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=""
+echo "ok"
