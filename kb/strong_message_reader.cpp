@@ -14,11 +14,12 @@ namespace sf = combined_file::strong;
 namespace {
 
 constexpr size_t kFullMessage = sf::kChunkSize + sf::kMessageOverhead;
-/// Messages per batch: 1 MiB of plain bytes per write to a member file.
-constexpr size_t kMessagesPerBatch = 16;
-/// Batches in flight: one being read, one deciphered, one written, and some slack for either
-/// side to run ahead.
-constexpr size_t kRingSize = 6;
+/// Messages per batch: 256 KiB of plain bytes per write to a member file.
+constexpr size_t kMessagesPerBatch = 4;
+/// Batches in flight: one being read, one deciphered, one written, and one of slack. The ring
+/// stays small (2 MiB) on purpose: every fresh page costs a fault on its first touch, and on a
+/// virtual machine the faults of a larger ring cost more than the pipelining wins.
+constexpr size_t kRingSize = 4;
 
 }  // namespace
 
