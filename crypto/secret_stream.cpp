@@ -46,8 +46,18 @@ SecretStreamReader::~SecretStreamReader() { sodium_memzero(state_.data(), state_
 bool SecretStreamReader::Pull(std::span<const uint8_t> cipher, std::span<const uint8_t> additional,
                               std::vector<uint8_t>& out, bool& final) {
   final = false;
-  if (!started_ || cipher.size() < kSecretStreamOverhead) return false;
+  if (cipher.size() < kSecretStreamOverhead) return false;
   out.resize(cipher.size() - kSecretStreamOverhead);
+  return Pull(cipher, additional, std::span<uint8_t>(out), final);
+}
+
+bool SecretStreamReader::Pull(std::span<const uint8_t> cipher, std::span<const uint8_t> additional,
+                              std::span<uint8_t> out, bool& final) {
+  final = false;
+  if (!started_ || cipher.size() < kSecretStreamOverhead ||
+      out.size() != cipher.size() - kSecretStreamOverhead) {
+    return false;
+  }
   unsigned char tag = 0;
   if (crypto_secretstream_xchacha20poly1305_pull(AsState(state_), out.data(), nullptr, &tag,
                                                  cipher.data(), cipher.size(), additional.data(),

@@ -48,6 +48,10 @@ class SecretStreamReader {
   /// made with another key; `final` tells whether it ended the stream.
   bool Pull(std::span<const uint8_t> cipher, std::span<const uint8_t> additional,
             std::vector<uint8_t>& out, bool& final);
+  /// The same into `out`, which must hold exactly `cipher.size()` - kSecretStreamOverhead
+  /// bytes (no copy for callers that keep their own buffers). `out` is unspecified on failure.
+  bool Pull(std::span<const uint8_t> cipher, std::span<const uint8_t> additional,
+            std::span<uint8_t> out, bool& final);
 
  private:
   alignas(16) std::array<uint8_t, 64> state_{};

@@ -18,8 +18,10 @@ constexpr uint64_t kMaxMemLimit = uint64_t{1} << 30;
 
 }  // namespace
 
-// Three passes over 64 MiB: measured at about 0.5 s on the development machine.
-KdfCost DefaultKdfCost() { return KdfCost{3, uint64_t{64} << 20}; }
+// Three passes over 128 MiB: about half a second on the development machine (three passes over
+// 64 MiB took 0.2 s there, and the time grows faster than the memory). Files keep the cost
+// they were written with, so a change here concerns new passwords only.
+KdfCost DefaultKdfCost() { return KdfCost{3, uint64_t{128} << 20}; }
 
 KdfCost CheapestKdfCost() {
   return KdfCost{crypto_pwhash_argon2id_OPSLIMIT_MIN, crypto_pwhash_argon2id_MEMLIMIT_MIN};

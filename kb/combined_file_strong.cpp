@@ -10,6 +10,7 @@
 #include "crypto/secret_stream.h"
 #include "kb/combined_file_strong_format.h"
 #include "kb/member_files.h"
+#include "kb/strong_message_reader.h"
 
 namespace vorlan {
 
@@ -251,8 +252,13 @@ std::optional<StrongHeaderInfo> ReadStrongHeader(const QString& fileName, ReadOu
   return InfoOf(*header);
 }
 
-ReadOutcome ReadStrongCombinedFile(const QString& fileName, const StrongKey& key,
-                                   const QString& workingBasePath, QString* error, FileOps& ops) {
+namespace {
+
+// Reads a strong file with `givenKey` or, when it is null, with the key of `password`, derived
+// into `derived` while the message reader reads the first batches ahead.
+ReadOutcome ReadStrong(const QString& fileName, const StrongKey* givenKey, const QString& password,
+                       std::optional<StrongKey>& derived, const QString& workingBasePath,
+                       QString* error, FileOps& ops) {
   if (workingBasePath.isEmpty()) {
     return Outcome(ReadOutcome::kFailed, error, QStringLiteral("no working base path"));
   }
@@ -264,17 +270,10 @@ ReadOutcome ReadStrongCombinedFile(const QString& fileName, const StrongKey& key
     return Outcome(ReadOutcome::kFailed, error,
                    QStringLiteral("cannot open %1: %2").arg(fileName, file.errorString()));
   }
-  const QString damaged = QStringLiteral("%1: the file has been changed or damaged (%2)");
   ReadOutcome outcome = ReadOutcome::kRead;
   const std::optional<Header> header = ReadHeaderOf(file, outcome, error);
   if (!header) return outcome;
-
   const StrongHeaderInfo info = InfoOf(*header);
-  const auto check = key.PasswordCheck(std::span(*header).first(sf::kPasswordCheckOffset));
-  if (info.salt != key.salt() || !(info.cost == key.cost()) ||
-      sodium_memcmp(check.data(), header->data() + sf::kPasswordCheckOffset, check.size()) != 0) {
-    return Outcome(ReadOutcome::kWrongPassword, error, QStringLiteral("wrong password"));
-  }
 
   const qint64 size = file.size();
   TrailerBytes trailerBytes{};
@@ -283,21 +282,19 @@ ReadOutcome ReadStrongCombinedFile(const QString& fileName, const StrongKey& key
     return Outcome(ReadOutcome::kFailed, error,
                    QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
   }
+  file.close();
   const Trailer trailer = DecodeTrailer(trailerBytes);
   const std::vector<uint8_t> finalData = FinalAdditionalData(*header, trailerBytes);
 
   // Where each plain byte goes: the entries in order, each with its member file (or none).
-  struct Target {
-    uint64_t size;
-    std::unique_ptr<SafeFileWriter> writer;  // null: the bytes are skipped
-  };
-  std::vector<Target> targets;
+  // The writers are declared before the reader, whose helper thread appends to them.
+  std::vector<std::unique_ptr<SafeFileWriter>> writers;
+  std::vector<PlainTarget> targets;
   std::vector<QString> emptied;  // working files of members the file does not hold
   const MemberPaths paths = SetWorkingFileNames(workingBasePath);
   WriteOptions options;
   options.durable = false;  // working copies: the combined file is what survives a power loss
   options.ownerOnly = true;
-  uint64_t total = 0;
   for (const MemberEntry& entry : trailer.entries) {
     if (!StartsWithDot(entry.extension)) continue;
     const int member = MemberIndexOfExtension(entry.extension);
@@ -305,84 +302,68 @@ ReadOutcome ReadStrongCombinedFile(const QString& fileName, const StrongKey& key
       if (member >= 0) emptied.push_back(paths.members[member]);
       continue;
     }
-    Target target{entry.size, nullptr};
+    PlainTarget target{entry.size, nullptr};
     if (member >= 0) {
-      target.writer = std::make_unique<SafeFileWriter>(paths.members[member], ops, options);
-      if (!target.writer->Open()) {
-        return Outcome(ReadOutcome::kFailed, error, target.writer->error());
-      }
+      writers.push_back(std::make_unique<SafeFileWriter>(paths.members[member], ops, options));
+      target.writer = writers.back().get();
     }
-    targets.push_back(std::move(target));
-    total += entry.size;
+    targets.push_back(target);
+  }
+  StrongMessageReader messages(fileName, sf::kHeaderSize, size - cf::kTrailerSize,
+                               std::move(targets));
+
+  if (!givenKey) {
+    derived = StrongKey::Derive(password, info.salt, info.cost);
+    if (!derived) {
+      return Outcome(ReadOutcome::kFailed, error, QStringLiteral("the key cannot be derived"));
+    }
+  }
+  const StrongKey& key = givenKey ? *givenKey : *derived;
+  const auto check = key.PasswordCheck(std::span(*header).first(sf::kPasswordCheckOffset));
+  if (info.salt != key.salt() || !(info.cost == key.cost()) ||
+      sodium_memcmp(check.data(), header->data() + sf::kPasswordCheckOffset, check.size()) != 0) {
+    return Outcome(ReadOutcome::kWrongPassword, error, QStringLiteral("wrong password"));
   }
 
+  for (const auto& writer : writers) {
+    if (!writer->Open()) return Outcome(ReadOutcome::kFailed, error, writer->error());
+  }
   SecretStreamHeader streamHeader{};
   std::copy_n(header->begin() + sf::kStreamHeaderOffset, sf::kStreamHeaderSize,
               streamHeader.begin());
   SecretStreamReader stream(key.cipherKey(), streamHeader);
-  if (!file.seek(sf::kHeaderSize)) {
-    return Outcome(ReadOutcome::kFailed, error,
-                   QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
+  outcome = messages.Decipher(stream, finalData, error);
+  if (outcome != ReadOutcome::kRead) return outcome;
+
+  // Every message proved intact: the members take their places together or not at all.
+  for (const auto& writer : writers) {
+    if (!writer->Finish()) return Outcome(ReadOutcome::kFailed, error, writer->error());
   }
-  uint64_t remaining = static_cast<uint64_t>(size - sf::kHeaderSize - cf::kTrailerSize);
-  constexpr uint64_t kFullMessage = sf::kChunkSize + sf::kMessageOverhead;
-  std::vector<uint8_t> cipher(kFullMessage);
-  std::vector<uint8_t> plain;
-  size_t current = 0;  // index into targets
-  uint64_t plainSeen = 0;
-  bool final = false;
-  while (!final) {
-    const bool last = remaining <= kFullMessage;
-    const uint64_t length = last ? remaining : kFullMessage;
-    if (file.read(reinterpret_cast<char*>(cipher.data()), static_cast<qint64>(length)) !=
-        static_cast<qint64>(length)) {
-      return Outcome(ReadOutcome::kFailed, error,
-                     QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
-    }
-    remaining -= length;
-    const std::span<const uint8_t> additional =
-        last ? std::span<const uint8_t>(finalData) : std::span<const uint8_t>();
-    if (!stream.Pull(std::span(cipher.data(), static_cast<size_t>(length)), additional, plain,
-                     final) ||
-        final != last) {
-      sodium_memzero(plain.data(), plain.size());
-      return Outcome(ReadOutcome::kDamaged, error,
-                     damaged.arg(fileName, QStringLiteral("message at offset %1")
-                                               .arg(file.pos() - static_cast<qint64>(length))));
-    }
-    plainSeen += plain.size();
-    if (plainSeen > total) {
-      sodium_memzero(plain.data(), plain.size());
-      return Outcome(ReadOutcome::kDamaged, error, damaged.arg(fileName, "member sizes"));
-    }
-    std::span<const uint8_t> bytes(plain);
-    while (!bytes.empty()) {
-      Target& target = targets[current];
-      const size_t take = static_cast<size_t>(std::min<uint64_t>(bytes.size(), target.size));
-      if (target.writer) {
-        if (!target.writer->Append(bytes.first(take))) {
-          sodium_memzero(plain.data(), plain.size());
-          return Outcome(ReadOutcome::kFailed, error, target.writer->error());
-        }
-      }
-      target.size -= take;
-      bytes = bytes.subspan(take);
-      if (target.size == 0) ++current;
-    }
-    sodium_memzero(plain.data(), plain.size());
-  }
-  if (plainSeen != total) {
-    return Outcome(ReadOutcome::kDamaged, error, damaged.arg(fileName, "member sizes"));
-  }
-  for (Target& target : targets) {
-    if (target.writer && !target.writer->Commit()) {
-      return Outcome(ReadOutcome::kFailed, error, target.writer->error());
+  for (size_t i = 0; i < writers.size(); ++i) {
+    if (!writers[i]->Place()) {
+      for (size_t placed = 0; placed < i; ++placed) ops.Remove(writers[placed]->target());
+      return Outcome(ReadOutcome::kFailed, error, writers[i]->error());
     }
   }
   for (const QString& path : emptied) {
     if (QFileInfo::exists(path)) QFile::remove(path);
   }
   return ReadOutcome::kRead;
+}
+
+}  // namespace
+
+ReadOutcome ReadStrongCombinedFile(const QString& fileName, const StrongKey& key,
+                                   const QString& workingBasePath, QString* error, FileOps& ops) {
+  std::optional<StrongKey> unused;
+  return ReadStrong(fileName, &key, QString(), unused, workingBasePath, error, ops);
+}
+
+ReadOutcome ReadStrongCombinedFile(const QString& fileName, const QString& password,
+                                   std::optional<StrongKey>& key, const QString& workingBasePath,
+                                   QString* error, FileOps& ops) {
+  key.reset();
+  return ReadStrong(fileName, nullptr, password, key, workingBasePath, error, ops);
 }
 
 }  // namespace vorlan

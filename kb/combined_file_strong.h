@@ -5,7 +5,8 @@
 // A strong file is read in one pass: the header is checked (damaged?), then the password
 // (wrong?), then every message is deciphered and authenticated on its way to a temporary file
 // per member. The members replace their working files only after the final message proved the
-// whole file intact, so a wrong password or a changed byte leaves nothing extracted.
+// whole file intact, so a wrong password, a changed byte or a failed write leaves nothing
+// extracted.
 
 #include <QString>
 #include <QStringList>
@@ -50,9 +51,18 @@ bool WriteStrongCombinedFile(const StrongKey& key, const QString& workingBasePat
                              FileOps& ops = PosixFileOps());
 
 /// Extracts the members of a strong file to the working base path (0600), or nothing at all
-/// unless the outcome is kRead.
+/// unless the outcome is kRead. The messages are deciphered on this thread while a helper
+/// thread reads ahead and writes the plain bytes (strong_message_reader.h).
 ReadOutcome ReadStrongCombinedFile(const QString& fileName, const StrongKey& key,
                                    const QString& workingBasePath, QString* error = nullptr,
                                    FileOps& ops = PosixFileOps());
+
+/// The same for a password whose key is not derived yet: derives it with the salt and cost of
+/// the file's header while the first messages are read ahead, and leaves it in `key` (for the
+/// saves that follow) whenever the derivation succeeded, also when the password is wrong.
+/// kFailed when the key cannot be derived (no memory for it).
+ReadOutcome ReadStrongCombinedFile(const QString& fileName, const QString& password,
+                                   std::optional<StrongKey>& key, const QString& workingBasePath,
+                                   QString* error = nullptr, FileOps& ops = PosixFileOps());
 
 }  // namespace vorlan

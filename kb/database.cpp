@@ -204,13 +204,13 @@ OpenResult Database::OpenDatabase(const QString& fileName, const OpenOptions& op
                 false);
   }
   DatabaseKey key = DatabaseKey::Compatible(protection->compatibleKey);
-
+  std::optional<QString> password;
   if (protection->mode != EncryptionMode::kNone) {
     if (!host_.FirstPaintDone()) {
       Forget(false);
       return OpenResult{OpenOutcome::kPostponed, target, QString()};
     }
-    const std::optional<QString> password = host_.AskPassword(target);
+    password = host_.AskPassword(target);
     if (!password) {
       Forget(false);
       return OpenResult{OpenOutcome::kPasswordRefused, target, QString()};
@@ -220,20 +220,20 @@ OpenResult Database::OpenDatabase(const QString& fileName, const OpenOptions& op
       Forget(false);  // the compatible mode behaves as if cancelled
       return OpenResult{OpenOutcome::kPasswordRefused, target, QString()};
     }
-    if (protection->mode == EncryptionMode::kStrong) {
-      std::optional<StrongKey> strong =
-          StrongKey::Derive(*password, protection->strong.salt, protection->strong.cost);
-      if (!strong) {
-        return Fail(OpenOutcome::kExtractFailed, target,
-                    CannotOpenMessage(target, QStringLiteral("the key cannot be derived")), false);
-      }
-      key = DatabaseKey::Strong(std::move(*strong));
-    }
   }
-  currentKey_ = storedKey_ = key;
 
   QStringList cutMembers;
-  switch (ReadCombinedFile(target, key, members_.base, &reason, &cutMembers)) {
+  ReadOutcome read = ReadOutcome::kRead;
+  if (protection->mode == EncryptionMode::kStrong) {
+    // The key is derived while the file is read ahead.
+    std::optional<StrongKey> strong;
+    read = ReadStrongCombinedFile(target, *password, strong, members_.base, &reason);
+    if (strong) key = DatabaseKey::Strong(std::move(*strong));
+  } else {
+    read = ReadCombinedFile(target, key, members_.base, &reason, &cutMembers);
+  }
+  currentKey_ = storedKey_ = key;
+  switch (read) {
     case ReadOutcome::kRead:
       break;
     case ReadOutcome::kWrongPassword:

@@ -125,17 +125,24 @@ ratio_row("WriteCombinedFile, key", t("BM_WriteCombinedFile/key"), "copy + ciphe
 ratio_row("ReadCombinedFile, key 0", t("BM_ReadCombinedFile/key0"), "split bytes", split, None)
 ratio_row("ReadCombinedFile, key", t("BM_ReadCombinedFile/key"), "split + cipher",
           split + cipher, None)
-# The strong mode against the compatible one. A save reuses the key; an open derives it once,
-# a fixed time that the goal allows on top of 1.3 x the compatible mode.
+# The strong mode against the compatible one: at most 1.3 x the compatible mode plus the key
+# derivation's fixed time. A save reuses the key (no derivation); an open derives it once.
 write_key = t("BM_WriteCombinedFile/key")
 read_key = t("BM_ReadCombinedFile/key")
+open_key = t("BM_OpenDatabase/compatible")
 derive = t("BM_DeriveStrongKey")
 ratio_row("WriteCombinedFile, strong", t("BM_WriteCombinedFile/strong"),
-          "WriteCombinedFile, key", write_key, 1.3)
-ratio_row("ReadCombinedFile, strong", t("BM_ReadCombinedFile/strong"), "ReadCombinedFile, key",
-          read_key, None)
-ratio_row("  the same + key derivation", derive + t("BM_ReadCombinedFile/strong"),
+          "1.3 x WriteCombinedFile, key", 1.3 * write_key, 1.0)
+ratio_row("ReadCombinedFile, strong, key given", t("BM_ReadCombinedFile/strong"),
+          "ReadCombinedFile, key", read_key, None)
+ratio_row("ReadCombinedFile, strong, password", t("BM_ReadStrongCombinedFileWithPassword"),
           "1.3 x read, key + derivation", 1.3 * read_key + derive, 1.0)
+ratio_row("OpenDatabase, none", t("BM_OpenDatabase/none"), "OpenDatabase, compatible", open_key,
+          None)
+ratio_row("OpenDatabase, strong", t("BM_OpenDatabase/strong"),
+          "1.3 x open, compatible + derivation", 1.3 * open_key + derive, 1.0)
+ratio_row("  strong open less derivation", t("BM_OpenDatabase/strong") - derive,
+          "OpenDatabase, compatible", open_key, None)
 ratio_row("Argon2id key derivation", derive, "half a second", 0.5, None)
 
 # Exchange of 1,000 topics against the work each step cannot avoid.

@@ -16,6 +16,8 @@
 #include "kb/combined_file.h"
 #include "kb/combined_file_format.h"
 #include "kb/combined_file_trailer.h"
+#include "kb/database.h"
+#include "kb/database_host.h"
 #include "kb/member_files.h"
 
 namespace vorlan::bench {
@@ -24,15 +26,17 @@ namespace {
 namespace fs = std::filesystem;
 namespace cf = combined_file;
 
+const QString kBenchPassword = QStringLiteral("benchmark password");
+
 uint32_t BenchKey() {
-  static const uint32_t key = PasswordKey(QStringLiteral("benchmark password"));
+  static const uint32_t key = PasswordKey(kBenchPassword);
   return key;
 }
 
 /// The strong key of the benchmark password, derived once at the default cost (the time of
 /// the derivation itself is BM_DeriveStrongKey).
 const StrongKey& BenchStrongKey() {
-  static const StrongKey key = *StrongKey::DeriveNew(QStringLiteral("benchmark password"));
+  static const StrongKey key = *StrongKey::DeriveNew(kBenchPassword);
   return key;
 }
 
@@ -181,16 +185,82 @@ BENCHMARK_CAPTURE(BM_ReadCombinedFile, strong, Mode::kStrong)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+/// What an open of a strong database does: the key derived from the password while the file is
+/// read ahead, then the members extracted.
+void BM_ReadStrongCombinedFileWithPassword(benchmark::State& state) {
+  const QString& source = SourceCombinedFile(Mode::kStrong);
+  const QString base = TargetIn("extract", "0BE4C400.vnk");
+  QString error;
+  for (auto _ : state) {
+    std::optional<StrongKey> key;
+    if (ReadStrongCombinedFile(source, kBenchPassword, key, base, &error) != ReadOutcome::kRead) {
+      state.SkipWithError(error.toUtf8().constData());
+      break;
+    }
+  }
+  if (FileSize(SetWorkingFileNames(base).memo()) != FileSize(Database().members.memo())) {
+    state.SkipWithError("the extracted memo file differs in size from the original");
+  }
+  CountBytes(state);
+}
+BENCHMARK(BM_ReadStrongCombinedFileWithPassword)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 /// The fixed cost of opening a strong database: the key derivation at the default cost.
 void BM_DeriveStrongKey(benchmark::State& state) {
   const StrongKey& reference = BenchStrongKey();
   for (auto _ : state) {
     const std::optional<StrongKey> key =
-        StrongKey::Derive(QStringLiteral("benchmark password"), reference.salt(), reference.cost());
+        StrongKey::Derive(kBenchPassword, reference.salt(), reference.cost());
     benchmark::DoNotOptimize(key);
   }
 }
 BENCHMARK(BM_DeriveStrongKey)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- the whole open, as the user waits for it ---
+
+/// A host that answers the password prompt and shows nothing.
+class BenchHost final : public DatabaseHost {
+ public:
+  std::optional<QString> AskPassword(const QString& /*combinedFile*/) override {
+    return kBenchPassword;
+  }
+  void ShowError(const QString& /*caption*/, const QString& text) override { error = text; }
+
+  QString error;
+};
+
+/// OpenDatabase of the generated database in one mode: the combined file checked, the password
+/// asked (and the key derived in the strong mode), the members extracted, the table opened and
+/// checked, the tree loaded. Forgetting the database and removing its working files between
+/// two opens is not timed.
+void BM_OpenDatabase(benchmark::State& state, Mode mode) {
+  const QString& source = SourceCombinedFile(mode);
+  const QString folder = QString::fromStdString(ScratchFolder("open").string()) + "/";
+  BenchHost host;
+  vorlan::Database db(folder, &host);
+  OpenOptions options;
+  options.createMissing = false;
+  for (auto _ : state) {
+    const OpenResult opened = db.OpenDatabase(source, options);
+    if (!opened.ok()) {
+      state.SkipWithError((opened.message + host.error).toUtf8().constData());
+      break;
+    }
+    state.PauseTiming();
+    db.DiscardDatabase();
+    state.ResumeTiming();
+  }
+  CountBytes(state);
+}
+BENCHMARK_CAPTURE(BM_OpenDatabase, none, Mode::kPlain)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenDatabase, compatible, Mode::kCompatible)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenDatabase, strong, Mode::kStrong)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace vorlan::bench

@@ -115,7 +115,11 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, StrongRoundTrip,
                                            Sizes{sf::kChunkSize - 30, 0},
                                            Sizes{sf::kChunkSize - 29, 4},
                                            Sizes{sf::kChunkSize, sf::kChunkSize},
-                                           Sizes{3 * sf::kChunkSize + 7, 11}));
+                                           Sizes{3 * sf::kChunkSize + 7, 11},
+                                           // Many messages: the deciphering and the writing
+                                           // threads hand over batches around their ring.
+                                           Sizes{16 * sf::kChunkSize, 0},
+                                           Sizes{100 * sf::kChunkSize + 3, 20 * sf::kChunkSize}));
 
 TEST_F(StrongFileTest, EverySaveHasAFreshStreamAndTheFileNamesItsKey) {
   WriteMembers(100, 100);
@@ -282,16 +286,65 @@ TEST_F(StrongFileTest, AFailureAtAnyFileOperationLosesNothing) {
     FaultInjectingFileOps ops(failAt);
     const ReadOutcome outcome = ReadStrongCombinedFile(combined, key, target.base, nullptr, ops);
     EXPECT_EQ(outcome, ReadOutcome::kFailed);
-    // Members renamed before the failure are whole; none is ever cut short or left temporary.
-    for (int i = 0; i < 4; ++i) {
-      if (QFileInfo::exists(target.members[i])) {
-        EXPECT_EQ(ReadBytes(target.members[i]), ReadBytes(source.members[i]));
-      }
-    }
-    EXPECT_TRUE(
-        QDir(dir.filePath("work")).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
+    // The members take their places together or not at all: nothing is extracted, not even
+    // when the failure hits the renaming of a later member.
+    EXPECT_TRUE(NoTargetMember());
     for (const QString& path : target.members) QFile::remove(path);
   }
+}
+
+// The plain bytes are written on a helper thread while this one deciphers: a write that fails
+// there, at the start, half-way or at the end of a file of many batches, stops the reading,
+// is reported with its reason, and leaves nothing extracted and the old working file as it was.
+TEST_F(StrongFileTest, AWriteFailingOnTheWritingThreadLeavesNothingExtracted) {
+  WriteMembers(3 * sf::kChunkSize, 90 * sf::kChunkSize + 5);
+  const StrongKey key = CheapKey();
+  ASSERT_TRUE(Write(key));
+  FaultInjectingFileOps clean;
+  ASSERT_EQ(ReadStrongCombinedFile(combined, key, target.base, &error, clean), ReadOutcome::kRead)
+      << error.toStdString();
+  for (const QString& path : target.members) QFile::remove(path);
+  std::vector<int> writes;
+  for (int i = 0; i < clean.operations(); ++i) {
+    if (clean.log()[i] == "write") writes.push_back(i);
+  }
+  ASSERT_GE(writes.size(), 8u);  // a write per batch of messages and per member in it
+
+  for (const int failAt : {writes.front(), writes[writes.size() / 2], writes.back()}) {
+    SCOPED_TRACE(failAt);
+    ASSERT_TRUE(WriteBytes(target.table(), "old table"));
+    FaultInjectingFileOps ops(failAt);
+    error.clear();
+    EXPECT_EQ(ReadStrongCombinedFile(combined, key, target.base, &error, ops),
+              ReadOutcome::kFailed);
+    EXPECT_TRUE(error.contains("injected failure of write")) << error.toStdString();
+    EXPECT_EQ(ReadBytes(target.table()), "old table");
+    ASSERT_TRUE(QFile::remove(target.table()));
+    EXPECT_TRUE(NoTargetMember());
+  }
+}
+
+// An open hands over the password: the key is derived with the header's salt and cost while
+// the file is read ahead, and comes back for the saves that follow.
+TEST_F(StrongFileTest, APasswordReadDerivesTheKeyOfTheFile) {
+  WriteMembers(2 * sf::kChunkSize, 700);
+  const StrongKey key = CheapKey();
+  ASSERT_TRUE(Write(key));
+  std::optional<StrongKey> derived;
+  EXPECT_EQ(ReadStrongCombinedFile(combined, QStringLiteral("secret passworD"), derived,
+                                   target.base, &error),
+            ReadOutcome::kWrongPassword);
+  ASSERT_TRUE(derived);
+  EXPECT_FALSE(*derived == key);
+  EXPECT_TRUE(NoTargetMember());
+
+  ASSERT_EQ(ReadStrongCombinedFile(combined, QStringLiteral("secret password"), derived,
+                                   target.base, &error),
+            ReadOutcome::kRead)
+      << error.toStdString();
+  ASSERT_TRUE(derived);
+  EXPECT_TRUE(*derived == key);
+  ExpectTargetMatchesSource();
 }
 
 // A header whose checksum was made to match a huge cost is refused before any key derivation,
