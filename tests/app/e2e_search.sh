@@ -27,7 +27,7 @@ window="$(main_window "$pid")"
 [ -n "$window" ] || { echo "no main window" >&2; exit 1; }
 sleep 1
 xdotool windowfocus --sync "$window"
-xdotool key --window "$window" ctrl+shift+f
+xdotool key ctrl+shift+f
 dialog=""
 for _ in $(seq 1 50); do
   dialog="$(xdotool search --onlyvisible --pid "$pid" --name '^Find Topics$' 2>/dev/null |
@@ -36,7 +36,7 @@ for _ in $(seq 1 50); do
   sleep 0.2
 done
 [ -n "$dialog" ] || { echo "Ctrl+Shift+F showed no 'Find Topics' dialog" >&2; exit 1; }
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+sleep 1.5  # the modal dialog takes the keyboard once it is shown
 xdotool type --delay 20 "GUARD"
 xdotool key Return
 for _ in $(seq 1 25); do
@@ -44,21 +44,23 @@ for _ in $(seq 1 25); do
   sleep 0.2
 done
 sleep 0.5
+# Keys go through the server to the focused window from here on (shortcuts need it active).
+xdotool windowfocus --sync "$window"
 # The name field has the focus with "guard" selected: typing replaces it.
-xdotool type --window "$window" --delay 20 "fence"
-xdotool key --window "$window" F6
-sleep 0.5
-xdotool key --window "$window" alt+v
-sleep 0.3
-xdotool key --window "$window" x 2>/dev/null || true
-# Closing asks whether to back up the database (never backed up): N answers No.
+xdotool type --delay 20 "fence"
+xdotool key F6
+sleep 1
+xdotool key alt+v
+sleep 1  # the menu opens slowly on a loaded machine
+xdotool key x 2>/dev/null || true
+# Closing asks whether to back up the database (never backed up): Y answers Yes.
 captions() { xdotool search --onlyvisible --pid "$pid" --name '.' getwindowname %@ 2>/dev/null; }
 for _ in $(seq 1 50); do
   captions | grep -qx 'Confirm' && break
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.2
 done
-xdotool key n 2>/dev/null || true
+xdotool key y 2>/dev/null || true
 wait_for_exit "$pid" "the window did not close"
 pid=""
 "$kb" list "$scratch/S.vnb" | grep -q "^8	.*	Scope fence	" || {
