@@ -95,10 +95,10 @@ TEST_F(TopicSearchTest, FindNextContinuesFromTheHitAndEndsWithNotFound) {
   EXPECT_EQ(window->DCTree->Selected(), parser);
   PressKey(window.get(), Qt::Key_F4);
   EXPECT_EQ(window->DCTree->Selected(), zeta);
-  PressKey(window.get(), Qt::Key_F4);
+  window->SearchCmds().FindNextTopic1Click();
   EXPECT_EQ(window->DCTree->Selected(), apple);
   prompter.messages.clear();
-  PressKey(window.get(), Qt::Key_F4);  // no wrap-around: Apple is the last topic
+  window->SearchCmds().FindNextTopic1Click();  // no wrap-around: Apple is the last topic
   EXPECT_EQ(LastMessage(), QStringLiteral("Find Topics: 'e' not found."));
   EXPECT_EQ(window->DCTree->Selected(), apple);
   EXPECT_EQ(dialogs, 1);
@@ -255,11 +255,13 @@ TEST_F(TopicSearchTest, FilterNarrowsTheTreeAndEscapeRestoresIt) {
 }
 
 TEST_F(TopicSearchTest, FilterSeesTopicsSavedWhileItRuns) {
+  ShowActive();  // the field takes keys while the tree panel is open
   QLineEdit* filter = window->TreeFilterE;
   QTest::keyClicks(filter, "banana");
   SelectAndLoad(code);
   TreeNode* banana = AddTopic("Banana bread", "flour");
   QTest::keyClick(filter, Qt::Key_Space);  // the next key looks again, the new topic included
+  QCoreApplication::processEvents();  // a new shape of the tree gets the filter back queued
   EXPECT_FALSE(Hidden(*window->DCTree, banana));
   EXPECT_TRUE(Hidden(*window->DCTree, zeta));
 }
