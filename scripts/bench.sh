@@ -147,7 +147,7 @@ def grep_seconds(word):
 for arg, word in [(0, "xylophone"), (1, "Printer")]:
     ratio_row(f"Find All '{word}': titles+keys+text", t(f"BM_FindAllTopics/{arg}"),
               "grep -c -F -i, same .dbt", grep_seconds(word), 3)
-ratio_row("Filter index, built once", t("BM_FilterIndexBuild"), "read .dbf+.dbt once", dbf_dbt,
+ratio_row("Filter index, built once", t("BM_FilterIndexBuild/iterations:3"), "read .dbf+.dbt once", dbf_dbt,
           None)
 for arg, typed in [(0, "Printer dialog"), (1, "xylophone")]:
     ratio_row(f"Filter, per key typing '{typed}'", t(f"BM_FilterTyping/{arg}") / len(typed),
