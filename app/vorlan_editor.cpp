@@ -50,10 +50,12 @@ TVorlan_Editor::TVorlan_Editor(const QString& workingFolder, TPrompter* prompter
   dbCommands_ = std::make_unique<TDatabaseCommands>(*db_, *prompter_, recent_);
   dbCommands_->ProgramFolder = QCoreApplication::applicationDirPath();
   exchangeCommands_ = std::make_unique<TExchangeCommands>(*db_, *DCTree, *prompter_);
+  searchCommands_ = std::make_unique<TTopicSearchCommands>(*db_, *DCTree, *TopicSheet, *prompter_);
   SetUpRecentDatabases(recentKey);
   WireCommands();
   WireTree();
   WireTopicPage();
+  WireTopicSearch();
 
   Run([this] { OpenDialog1.Filter = PrepareFileDialogFilter(); });
   Run([] { PurgeFileBookmarks(); });
@@ -102,6 +104,7 @@ TVorlan_Editor::~TVorlan_Editor() {
       name.isEmpty() ? -1 : AbsoluteIndex(db_->KnowledgeTree(), DCTree->Selected());
   if (!name.isEmpty()) db_->CloseDatabase();
   Run([this] { WriteUseToolTips(Menus.TreeToolTips1->isChecked()); });
+  Run([this] { WriteTopicSearchHistory(searchCommands_->History); });
   if (lastNode >= 0) Run([&] { WriteLastNode(name, lastNode); });
 }
 

@@ -24,9 +24,11 @@
 #include "app/main_menus.h"
 #include "app/prompter.h"
 #include "app/topic_page.h"
+#include "app/topic_search_commands.h"
 #include "app/topic_workflow.h"
 #include "app/tree_commands.h"
 #include "app/tree_drag.h"
+#include "app/tree_filter.h"
 #include "components/cap_btn_panel.h"
 #include "components/hot_spot.h"
 #include "components/tree_panel_controller.h"
@@ -88,6 +90,9 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   THotSpot* RestoreTreeHSpot = nullptr;
   /// Minimise, restore and width of the tree panel.
   TTreePanelController* TreePanelCtl = nullptr;
+  /// The filter field above the tree, and what it does to the tree.
+  QLineEdit* TreeFilterE = nullptr;
+  TTreeFilter* TreeFilter = nullptr;
   /// "Next Selected" in the tree panel's caption area.
   QToolButton* NextSelectedBtn = nullptr;
   /// Over status panel 3 while it shows a folder path: the folder picture and the path.
@@ -120,6 +125,8 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   void UpdateFileMenu();
   /// The Edit and Search commands with `ActiveMemo`.
   TEditCommands& EditCmds() { return editCommands_; }
+  /// Find, Find Next and Find All of the Topic menu.
+  TTopicSearchCommands& SearchCmds() { return *searchCommands_; }
 
   // DatabaseHost
   void ShowError(const QString& caption, const QString& text) override;
@@ -186,6 +193,8 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   void SetUpRecentDatabases(const QString& registryKey);
   void PopupMenu1Popup();
   void WireEditCommands();
+  /// The topic search commands and the tree filter.
+  void WireTopicSearch();
   /// Focus moves: `ActiveMemo`, the Search menu and the Find button follow the focused control.
   void FocusChanged(QWidget* old, QWidget* now);
   void Edit1Click();
@@ -215,6 +224,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   std::unique_ptr<TTreeDrag> treeDrag_;
   std::unique_ptr<TDatabaseCommands> dbCommands_;
   std::unique_ptr<TExchangeCommands> exchangeCommands_;
+  std::unique_ptr<TTopicSearchCommands> searchCommands_;
   TEditCommands editCommands_;
   std::unique_ptr<TFilePages> filePages_;
   bool appReactivated_ = false;  // `AppReactivated`

@@ -115,8 +115,11 @@ void TVorlan_Editor::FocusChanged(QWidget* /*old*/, QWidget* now) {
 }
 
 void TVorlan_Editor::FindBtnClick() {
-  // Topic search belongs to the tree; with a view focused the button opens its find dialog.
-  if (QApplication::focusWidget() == DCTree) return;
+  // The tree's button finds topics; with a view focused the button opens its find dialog.
+  if (QApplication::focusWidget() == DCTree) {
+    Run([this] { searchCommands_->FindTopic1Click(); });
+    return;
+  }
   Run([this] { editCommands_.Find1Click(); });
 }
 

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
@@ -26,7 +28,20 @@ void TVorlan_Editor::BuildLayout() {
   TreePanel->SetButtonOptions(boCanMinimize | boMinimizeBtn | boCanRestore);
   TreePanel->SetImageMinimize(imgLeftArrow);
   TreePanel->SetImageRestore(imgRightArrow);
-  DCTree = new TDCTreeView(model_.get(), TreePanel);
+  // The filter field above the tree; the panel places the two as one.
+  auto* treeBox = new QWidget(TreePanel);
+  treeBox->setObjectName(QStringLiteral("TreeBox"));
+  TreeFilterE = new QLineEdit(treeBox);
+  TreeFilterE->setObjectName(QStringLiteral("TreeFilterE"));
+  TreeFilterE->setPlaceholderText(QStringLiteral("Filter topics"));
+  TreeFilterE->setClearButtonEnabled(true);
+  DCTree = new TDCTreeView(model_.get(), treeBox);
+  auto* treeBoxLayout = new QVBoxLayout(treeBox);
+  treeBoxLayout->setContentsMargins(0, 0, 0, 0);
+  treeBoxLayout->setSpacing(2);
+  treeBoxLayout->addWidget(TreeFilterE);
+  treeBoxLayout->addWidget(DCTree, 1);
+  treeBox->setFocusProxy(DCTree);
   DCTree->setObjectName(QStringLiteral("DCTree"));
   DCTree->setContextMenuPolicy(Qt::CustomContextMenu);
   DCTree->installEventFilter(this);
@@ -41,7 +56,7 @@ void TVorlan_Editor::BuildLayout() {
   splitter->setSizes({220, 600});
   setCentralWidget(splitter);
 
-  TreePanelCtl = new TTreePanelController(TreePanel, splitter, RestoreTreeHSpot, DCTree, this);
+  TreePanelCtl = new TTreePanelController(TreePanel, splitter, RestoreTreeHSpot, treeBox, this);
   TreePanelCtl->SetClientWidthSource([this] { return centralWidget()->width(); });
   NextSelectedBtn = new QToolButton(TreePanel);
   NextSelectedBtn->setObjectName(QStringLiteral("NextSelectedBtn"));

@@ -154,6 +154,28 @@ ratio_row("Publish 1,000 as HTML, coloured", t("BM_Publish1000/html"), "publish 
           t("BM_Publish1000/markdown"), 1.5)
 ratio_row("  the colouring pass alone", t("BM_HighlightText1000"), "publish as Markdown",
           t("BM_Publish1000/markdown"), None)
+# Topic search against grep over the same memo file, timed here (best of 5 runs, the start of
+# the grep process included).
+import subprocess, time
+memo_file = os.path.join(folder, "table", "topics.dbt")
+def grep_seconds(word):
+    best = None
+    for _ in range(5):
+        start = time.perf_counter()
+        subprocess.run(["grep", "-c", "-F", "-i", word, memo_file], stdout=subprocess.DEVNULL,
+                       check=False)
+        elapsed = time.perf_counter() - start
+        best = elapsed if best is None else min(best, elapsed)
+    return best
+for arg, word in [(0, "xylophone"), (1, "Printer")]:
+    ratio_row(f"Find All '{word}': titles+keys+text", t(f"BM_FindAllTopics/{arg}"),
+              "grep -c -F -i, same .dbt", grep_seconds(word), 3)
+ratio_row("Filter index, built once", t("BM_FilterIndexBuild/iterations:3"), "read .dbf+.dbt once", dbf_dbt,
+          None)
+for arg, typed in [(0, "Printer dialog"), (1, "xylophone")]:
+    ratio_row(f"Filter, per key typing '{typed}'", t(f"BM_FilterTyping/{arg}") / len(typed),
+              "50 ms", 0.05, 1)
+ratio_row("Filter, a key that narrows nothing", t("BM_FilterFullLook"), "50 ms", 0.05, 1)
 
 if dbfread.get("seconds"):
     ratio_row("Every field of every record", t("BM_ReadAllRecords"), "python3-dbfread",

@@ -17,6 +17,7 @@
 #include "kb/database_maintenance.h"
 #include "kb/deleted_topics.h"
 #include "kb/kb_errors.h"
+#include "kb/topic_search.h"
 #include "kb/topic_table_format.h"
 #include "platform/tree/tree_order.h"
 #include "kb/working_folder.h"
@@ -53,11 +54,22 @@ struct Arguments {
   bool Has(const QString& name) const { return options.count(name) != 0; }
 };
 
+/// Whether `arg` is a flag without a value for `command`.
+bool IsFlag(const QString& command, const QString& arg) {
+  if (arg == QLatin1String("--strong") || arg == QLatin1String("--compatible")) return true;
+  if (command != QLatin1String("search")) return false;
+  for (const char* flag : {"--titles", "--keywords", "--content", "--case", "--words"}) {
+    if (arg == QLatin1String(flag)) return true;
+  }
+  return false;
+}
+
 std::optional<Arguments> ParseArguments(const QStringList& args) {
   Arguments parsed;
+  const QString command = args.isEmpty() ? QString() : args.front();
   for (int i = 0; i < args.size(); ++i) {
     const QString& arg = args[i];
-    if (arg == QLatin1String("--strong") || arg == QLatin1String("--compatible")) {
+    if (IsFlag(command, arg)) {
       parsed.options[arg.mid(2)] = QString();  // flags without a value
     } else if (arg.startsWith(QStringLiteral("--"))) {
       if (i + 1 >= args.size()) return std::nullopt;
@@ -382,6 +394,48 @@ void CommandCat(const Arguments& a, CliHost& host, QTextStream& out) {
     throw CommandError{QStringLiteral("No topic %1").arg(id)};
   }
   for (const QString& line : lines) out << line << "\n";
+}
+
+/// Topics holding a text, in tree order: id, folder, name and the first line that holds it (the
+/// name or the keywords when the hit is there). Nothing found is a failure without a message.
+void CommandSearch(const Arguments& a, CliHost& host, QTextStream& out) {
+  if (a.positional.size() != 3 || a.positional[2].isEmpty()) {
+    throw CommandError{QStringLiteral(
+        "usage: search FILE TEXT [--titles] [--keywords] [--content] [--case] [--words]")};
+  }
+  OpenedDatabase opened(a.positional[1], host, Access::kRead);
+  Database& db = opened.Db();
+  TopicSearchOptions options;
+  options.titles = a.Has(QStringLiteral("titles"));
+  options.keywords = a.Has(QStringLiteral("keywords"));
+  options.content = a.Has(QStringLiteral("content"));
+  if (!options.titles && !options.keywords && !options.content) {
+    options.titles = options.keywords = options.content = true;
+  }
+  options.caseSensitive = a.Has(QStringLiteral("case"));
+  options.wholeWords = a.Has(QStringLiteral("words"));
+  options.text = a.positional[2];
+  const TopicSearchResult result =
+      SearchTopics(db.KnowledgeTree(), db.Topics(), options, QString(), nullptr, true, true);
+  if (!result.Found()) throw CommandError{};
+  for (const TopicHit& hit : result.hits) {
+    QString line;
+    if (hit.match.kind == TopicMatchKind::kTitle) {
+      line = hit.node->caption;
+    } else if (hit.match.kind == TopicMatchKind::kKeywords) {
+      TopicContent topic;
+      if (db.Topics().ReadTopic(hit.node->data, topic)) line = topic.keywords;
+    } else {
+      TopicContent topic;
+      QStringList lines;
+      if (db.Topics().ReadTopic(hit.node->data, topic, &lines) && hit.match.line >= 0 &&
+          hit.match.line < lines.size()) {
+        line = lines[hit.match.line];
+      }
+    }
+    out << hit.node->data << "\t" << FieldText(RelativeFolderPath(hit.node)) << "\t"
+        << FieldText(hit.node->caption) << "\t" << FieldText(line) << "\n";
+  }
 }
 
 QStringList ReadLines(QTextStream& in) {
@@ -747,6 +801,10 @@ QString KbUsage() {
       "  list FILE                    topics: id, folder, name, keywords, syntax, deleted "
       "(tab-separated)\n"
       "  cat FILE ID                  the text of a topic\n"
+      "  search FILE TEXT [--titles] [--keywords] [--content] [--case] [--words]\n"
+      "                               topics holding TEXT in their name, keywords or text\n"
+      "                               (all three unless some are named): id, folder, name,\n"
+      "                               first matching line (tab-separated); exit 1 when none\n"
       "  add FILE --name NAME [--folder A\\B] [--keywords K] [--syntax S] [--wait SECONDS]\n"
       "                               add a topic whose text is read from standard input\n"
       "  rm FILE ID [--wait SECONDS]  delete a topic (it can be undeleted until packed)\n"
@@ -776,8 +834,8 @@ QString KbUsage() {
       "  check FILE                   read everything and report each problem found\n"
       "FILE is an existing database ending in .vnb. One program at a time changes a database:\n"
       "add, rm, passwd, import, undelete, pack and backup fail when another has it open for\n"
-      "writing, or wait up to --wait seconds for it; list, cat, info, extract, export and\n"
-      "deleted read it at any time. check reads everything and reports each problem found\n"
+      "writing, or wait up to --wait seconds for it; list, cat, search, info, extract, export\n"
+      "and deleted read it at any time. check reads everything and reports each problem found\n"
       "(exit 1 when there is any).\n"
       "The password of an encrypted database comes from VORLAN_PASSWORD or a terminal prompt;\n"
       "a new one for passwd from VORLAN_NEW_PASSWORD (empty: remove) or a prompt.\n");
@@ -800,6 +858,8 @@ int RunKbCommand(const QStringList& args, QTextStream& in, QTextStream& out, QTe
       CommandList(*parsed, host, out);
     } else if (command == QLatin1String("cat")) {
       CommandCat(*parsed, host, out);
+    } else if (command == QLatin1String("search")) {
+      CommandSearch(*parsed, host, out);
     } else if (command == QLatin1String("add")) {
       CommandAdd(*parsed, host, in, out);
     } else if (command == QLatin1String("rm")) {
