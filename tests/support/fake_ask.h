@@ -37,7 +37,8 @@ struct TFakeAsk {
     ask.FileName = [this](const TFileChoice& choice) -> std::optional<QString> {
       fileChoices.push_back(choice);
       if (files.empty()) return std::nullopt;
-      std::optional<QString> f = files.front();
+      std::optional<QString> f;
+      std::swap(f, files.front());  // (a copy trips a false "maybe uninitialized" in GCC 12)
       files.pop_front();
       return f;
     };
