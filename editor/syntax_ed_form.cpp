@@ -410,7 +410,9 @@ void TSyntaxEdForm::BindTokens(TSchemeListBox box, std::function<TokenList()> li
     box.List->clear();
     if (std::vector<TSyntaxToken>* v = tokens()) {
       for (const TSyntaxToken& t : *v) {
-        const bool pair = kind == TokenKind::Pair || kind == TokenKind::PairWord;
+        // The special lists change kind with the page's choice: a right part shows a pair.
+        const bool pair = kind == TokenKind::Pair || kind == TokenKind::PairWord ||
+                          !t.RightDelimiter.isEmpty();
         auto* item = new QListWidgetItem(
             pair ? t.LeftDelimiter + QStringLiteral("  ") + t.RightDelimiter : t.LeftDelimiter,
             box.List);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -228,6 +229,60 @@ TEST_F(SchemeEditor, DamagedSchemeFileIsReportedAndTheWorkingCopyKept) {
     EXPECT_EQ(dlg_.WorkingCopy(), before);
   }
   EXPECT_TRUE(dlg_.SaveTarget().isEmpty());
+}
+
+TEST_F(SchemeEditor, SpecialNumbersFollowTheChosenKind) {
+  QCheckBox* option = Find<QCheckBox>("NumOptionCB");
+  EXPECT_TRUE(option->isHidden());  // prefixes have no option
+  Find<QRadioButton>("NumKind1")->click();
+  EXPECT_FALSE(option->isHidden());
+  EXPECT_EQ(option->text(), "multiple suffixes allo&wed");
+  QCheckBox* use = Find<QCheckBox>("NumUseKindCB");
+  EXPECT_EQ(use->text(), "with suffix&es");
+  use->click();
+  option->click();
+  WithPanel(Find<QPushButton>("NumKindListAdd"), [](QDialog& p) { SetText(p, "LeftE", "UL"); });
+  EXPECT_TRUE(Root().UseSuffixedNumbers);
+  EXPECT_TRUE(Root().UseMultipleNumSuffixes);
+  ASSERT_EQ(Root().NumSuffixes.size(), 1u);
+  EXPECT_EQ(Root().NumSuffixes[0].LeftDelimiter, "UL");
+  EXPECT_TRUE(Root().NumPrefixes.empty());
+  Find<QRadioButton>("NumKind2")->click();
+  WithPanel(Find<QPushButton>("NumKindListAdd"), [](QDialog& p) {
+    SetText(p, "LeftE", "0x");
+    SetText(p, "RightE", "h");
+  });
+  ASSERT_EQ(Root().NumPrefixesSuffixes.size(), 1u);
+  EXPECT_EQ(Root().NumPrefixesSuffixes[0].RightDelimiter, "h");
+  EXPECT_EQ(Find<QListWidget>("NumKindList")->item(0)->text(), "0x  h");
+}
+
+TEST_F(SchemeEditor, StylesAndKeywordFilesReachTheScheme) {
+  WithPanel(Find<QPushButton>("FITextBtn"), [](QDialog& p) {
+    p.findChild<QCheckBox*>("BoldCB")->setChecked(true);
+    p.findChild<QCheckBox*>("UseDefFontCB")->setChecked(false);
+    SetText(p, "FontNameE", "");  // empty stands for "Courier New"
+  });
+  const TSchemeStyle* style = dlg_.WorkingCopy().FindStyle(Root().FIText);
+  ASSERT_NE(style, nullptr);
+  EXPECT_TRUE(style->Font.Bold);
+  EXPECT_FALSE(style->UseDefFont);
+  EXPECT_EQ(style->Font.Name, "Courier New");
+
+  const QString words = dir_.filePath("words.txt");
+  QFile f(words);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("while, do\nfor do\r\n  case,,");
+  f.close();
+  ask_.files.push_back(words);
+  QTest::mouseClick(Find<QPushButton>("KeywordsLoad"), Qt::LeftButton);
+  EXPECT_EQ(Root().KeywordSets[0].Words(), QStringList({"case", "do", "for", "while"}));
+  const QString saved = dir_.filePath("saved.txt");
+  ask_.files.push_back(saved);
+  QTest::mouseClick(Find<QPushButton>("KeywordsSave"), Qt::LeftButton);
+  QFile back(saved);
+  ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+  EXPECT_EQ(back.readAll(), "case\ndo\nfor\nwhile\n");
 }
 
 TEST_F(SchemeEditor, ClosingAfterApplyAsksToSave) {
