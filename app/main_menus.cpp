@@ -129,13 +129,15 @@ void BuildOtherMenus(QMenuBar* bar, TMainMenus& m) {
   m.FileReopenPlace = m.FileMenu->addSeparator();
 
   m.UserToolsMenu = bar->addMenu(QStringLiteral("&User Tools"));
-  Later(m.UserToolsMenu, QStringLiteral("&Configure"));
+  m.Configure1 = Item(m.UserToolsMenu, QStringLiteral("&Configure"));
+  m.UserToolsMenu->addSeparator();
 
   m.OptionsMenu = bar->addMenu(QStringLiteral("&Options"));
-  for (const char* caption : {"&Code Templates...", "&Editor Options...", "File &Associations...",
-                              "&Syntax...", "Synta&x Folder..."}) {
-    Later(m.OptionsMenu, QString::fromLatin1(caption));
-  }
+  m.CodeTemplate1 = Item(m.OptionsMenu, QStringLiteral("&Code Templates..."));
+  m.EditorOptions1 = Later(m.OptionsMenu, QStringLiteral("&Editor Options..."));
+  m.FileAssociations1 = Item(m.OptionsMenu, QStringLiteral("File &Associations..."));
+  m.Syntax1 = Item(m.OptionsMenu, QStringLiteral("&Syntax..."));
+  m.SyntaxSchemes1 = Item(m.OptionsMenu, QStringLiteral("Synta&x Folder..."));
   m.BackupPrompt1 = Item(m.OptionsMenu, QStringLiteral("&Backup Prompt..."));
   m.Font1 = Item(m.OptionsMenu, QStringLiteral("&Font..."));
   m.NewTopicSyntaxMenu = m.OptionsMenu->addMenu(QStringLiteral("&New Topic Syntax"));

@@ -74,7 +74,13 @@ struct TMainMenus {
   QAction* PrintFile1 = nullptr;
   QAction* FileReopenPlace = nullptr;  // the recent files' "Reopen" goes before this
   QMenu* UserToolsMenu = nullptr;
+  QAction* Configure1 = nullptr;  // then a separator, then the tools
   QMenu* OptionsMenu = nullptr;
+  QAction* CodeTemplate1 = nullptr;
+  QAction* EditorOptions1 = nullptr;
+  QAction* FileAssociations1 = nullptr;
+  QAction* Syntax1 = nullptr;
+  QAction* SyntaxSchemes1 = nullptr;
   QAction* BackupPrompt1 = nullptr;
   QMenu* NewTopicSyntaxMenu = nullptr;
   QActionGroup* NewTopicSyntaxGroup = nullptr;

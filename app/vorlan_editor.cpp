@@ -14,7 +14,10 @@
 #include "app/qt_prompter.h"
 #include "app/silent_abort.h"
 #include "components/vorlan_about.h"
+#include "editor/code_template_editor.h"
 #include "editor/editor_config.h"
+#include "editor/file_assoc_dialogs.h"
+#include "editor/syntax_ed_form.h"
 #include "platform/tree/tree_order.h"
 #include "settings/breggy.h"
 #include "settings/settings_keys.h"
@@ -218,6 +221,7 @@ void TVorlan_Editor::WireCommands() {
     Run([a] { WriteNewTopicSyntax(a->text()); });
   });
   WireEditCommands();
+  WireOptionCommands();
 }
 
 void TVorlan_Editor::WireTree() {
@@ -326,9 +330,8 @@ void TVorlan_Editor::HETreeKeyUp(int key) {
 void TVorlan_Editor::ApplyTopicSyntax() {
   if (!formShown_) return;
   Run([this] {
-    const QString path =
-        catalogue_.ApplyScheme(*TopicSheet->TopicMemoSource, TopicSheet->SyntaxCBox->currentText());
-    LoadCodeTemplates(TopicSheet->TopicMemo, TopicSheet->DCMemo1, path);
+    catalogue_.ApplyScheme(*TopicSheet->TopicMemoSource, TopicSheet->SyntaxCBox->currentText());
+    LoadTopicCodeTemplates();
   });
 }
 

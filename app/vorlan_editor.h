@@ -32,6 +32,7 @@
 #include "components/cap_btn_panel.h"
 #include "components/hot_spot.h"
 #include "components/tree_panel_controller.h"
+#include "editor/dialog_ask.h"
 #include "editor/scheme_catalogue.h"
 #include "kb/database.h"
 #include "platform/formposer/form_poser.h"
@@ -42,6 +43,10 @@ namespace vorlan {
 
 class TVorlan_Splash;
 class TzvDropFile;
+class TCode_Template_Editor;
+class TEdit_FileAssoc;
+class TSyntaxEdForm;
+class TUserToolsMenu;
 
 class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxListsHost {
   Q_OBJECT
@@ -153,6 +158,24 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   void DatabaseOpenAttempted();
   /// `ApplyTopicSyntax`.
   void ApplyTopicSyntax();
+  /// `ReapplyFileSyntax`: every file page chooses its scheme by its file's extension again.
+  void ReapplyFileSyntax();
+  /// Options > "&Code Templates...", "&Syntax...", "Synta&x Folder...", "File &Associations...".
+  void CodeTemplate1Click();
+  void Syntax1Click();
+  void SyntaxSchemes1Click();
+  void FileAssociations1Click();
+  /// `LoadCodeTemplates`: the topic views get the templates of their scheme.
+  void LoadTopicCodeTemplates();
+  /// The scheme catalogue (`SchemeList`).
+  TSchemeCatalogue& Catalogue() { return catalogue_; }
+  /// The "&User Tools" menu.
+  TUserToolsMenu& UserTools() { return *userTools_; }
+  /// How the option dialogs ask (messages through the prompter, real file dialogs); tests
+  /// replace it before the first use of a dialog.
+  TAsk OptionsAsk;
+  /// Shows an option dialog modally (tests drive the dialog here instead).
+  std::function<int(QDialog& dialog)> ExecDialog;
   /// `ApplyMainFont`: the window's font and the sizes that follow it (the stored font when
   /// `font` is empty).
   void ApplyMainFont(const std::optional<QFont>& font = std::nullopt);
@@ -228,6 +251,11 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   TEditCommands editCommands_;
   std::unique_ptr<TFilePages> filePages_;
   bool appReactivated_ = false;  // `AppReactivated`
+  void WireOptionCommands();
+  std::unique_ptr<TSyntaxEdForm> syntaxEdForm_;
+  std::unique_ptr<TCode_Template_Editor> templateEditor_;
+  std::unique_ptr<TEdit_FileAssoc> fileAssoc_;
+  TUserToolsMenu* userTools_ = nullptr;
   QPointer<TVorlan_Splash> splash_;
   QString deferredOpen_;
   std::optional<QStringList> firstDatabaseArguments_;

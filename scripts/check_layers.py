@@ -35,11 +35,12 @@ ALLOWED = {
                  "platform/syntax"},
     "editor": {"settings", "platform/memo", "platform/syntax", "platform/registry",
                "platform/files"},
+    "tools": {"editor", "settings", "platform/registry", "platform/files"},
     "components": {"crypto", "settings", "platform/files", "platform/registry"},
     # The two programs on top of the libraries.
     "kb/cli": {"kb", "exchange", "settings", "crypto", "platform/dbf", "platform/files",
                "platform/tree", "platform/syntax", "platform/registry"},
-    "app": {"components", "editor", "exchange", "kb", "settings", "crypto", "platform/files",
+    "app": {"components", "editor", "tools", "exchange", "kb", "settings", "crypto", "platform/files",
             "platform/tree", "platform/treeview", "platform/dbf", "platform/registry",
             "platform/memo", "platform/syntax", "platform/instance", "platform/mru",
             "platform/formposer"},

@@ -11,6 +11,7 @@ const QString kName = QStringLiteral("Name");
 const QString kFilename = QStringLiteral("Filename");
 const QString kWorkDir = QStringLiteral("WorkDir");
 const QString kParams = QStringLiteral("Params");
+const QString kPlaceholders = QStringLiteral("Placeholders");
 
 QString ToolKey(int number) {
   return settingskeys::kUserTools + QStringLiteral("\\%1").arg(number, 3, 10, QChar(u'0'));
@@ -29,8 +30,9 @@ ToolList LoadToolList() {
         !reg.ValueExists(kParams)) {
       continue;
     }
-    const ToolRecord tool{reg.ReadString(kName), reg.ReadString(kFilename),
-                          reg.ReadString(kWorkDir), reg.ReadString(kParams), kToolLoaded};
+    ToolRecord tool{reg.ReadString(kName), reg.ReadString(kFilename), reg.ReadString(kWorkDir),
+                    reg.ReadString(kParams), kToolLoaded};
+    tool.placeholders = reg.ValueExists(kPlaceholders) && reg.ReadInteger(kPlaceholders) == 1;
     SetToolLine(list, -1, tool);
   }
   return list;
@@ -52,6 +54,7 @@ void SaveToolList(const ToolList& list) {
     reg.WriteString(kFilename, tool.fileName.left(kMaxToolFieldLength));
     reg.WriteString(kWorkDir, tool.workDir.left(kMaxToolFieldLength));
     reg.WriteString(kParams, tool.params.left(kMaxToolFieldLength));
+    if (tool.placeholders) reg.WriteInteger(kPlaceholders, 1);
     ++number;
   }
   reg.Close();

@@ -44,12 +44,13 @@ bool ParseToolLine(const ToolList& list, int index, ToolRecord& tool) {
     current.append(line[i]);
     if (current.size() >= kMaxToolFieldLength) break;
   }
-  tool = ToolRecord{fields[0], fields[1], fields[2], fields[3], list[index].mark};
+  tool = ToolRecord{fields[0], fields[1], fields[2], fields[3], list[index].mark,
+                    list[index].placeholders};
   return true;
 }
 
 void SetToolLine(ToolList& list, int index, const ToolRecord& tool) {
-  ToolLine line{ToolLineText(tool), tool.mark};
+  ToolLine line{ToolLineText(tool), tool.mark, tool.placeholders};
   if (index < 0 || static_cast<size_t>(index) >= list.size()) {
     list.push_back(std::move(line));
   } else {

@@ -20,6 +20,9 @@ struct ToolRecord {
   QString workDir;
   QString params;
   int mark = kToolNotSaved;
+  /// Opt-in: "$(FilePath)" and the other placeholders of tools/tool_runner.h are replaced in
+  /// the parameters when the tool runs. Stored only when set, so older tools never see it.
+  bool placeholders = false;
 
   friend bool operator==(const ToolRecord&, const ToolRecord&) = default;
 };
@@ -29,6 +32,7 @@ struct ToolRecord {
 struct ToolLine {
   QString text;
   int mark = kToolNotSaved;
+  bool placeholders = false;  // attached like the mark; see ToolRecord
 };
 
 using ToolList = std::vector<ToolLine>;

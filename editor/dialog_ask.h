@@ -1,0 +1,48 @@
+// The questions, messages and file choices of the editor's and the tools' dialogs, as functions
+// the caller may replace: the main window routes messages through its prompter, tests answer
+// them directly. The defaults show real dialogs over the given window.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace vorlan {
+
+struct TFileChoice {
+  QString caption;
+  QString filter;     // "Text (*.txt)|*.txt|All files (*.*)|*.*" as the dialogs name them
+  QString start;      // folder or file the dialog starts at
+  QString extension;  // added to a chosen name without one (save only)
+  bool save = false;
+  bool confirmOverwrite = true;  // a save dialog asks before overwriting an existing file
+};
+
+struct TAsk {
+  std::function<QMessageBox::StandardButton(const QString& caption, const QString& text,
+                                            QMessageBox::Icon icon,
+                                            QMessageBox::StandardButtons buttons)>
+      Message;
+  /// The chosen file, nothing when cancelled.
+  std::function<std::optional<QString>(const TFileChoice& choice)> FileName;
+
+  /// Real message boxes and file dialogs owned by `parent` (which must outlive the calls).
+  static TAsk Real(QWidget* parent);
+
+  void Error(const QString& text) const {
+    Message(QStringLiteral("Error"), text, QMessageBox::Critical, QMessageBox::Ok);
+  }
+  QMessageBox::StandardButton Confirm(const QString& text, QMessageBox::StandardButtons buttons =
+                                                               QMessageBox::Yes | QMessageBox::No |
+                                                               QMessageBox::Cancel) const {
+    return Message(QStringLiteral("Confirm"), text, QMessageBox::Question, buttons);
+  }
+};
+
+/// "Name (*.x)|*.x|Other (*.*)|*.*" → the Qt filter list "Name (*.x);;Other (*.*)".
+QString QtFileFilter(const QString& filter);
+
+}  // namespace vorlan
