@@ -22,6 +22,7 @@
 #include "app/exchange_commands.h"
 #include "app/main_menus.h"
 #include "app/prompter.h"
+#include "app/topic_navigation.h"
 #include "app/topic_page.h"
 #include "app/topic_workflow.h"
 #include "app/tree_commands.h"
@@ -110,12 +111,15 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   TDatabaseCommands& DatabaseCmds() { return *dbCommands_; }
   /// Export Topics and Import Topics.
   TExchangeCommands& ExchangeCmds() { return *exchangeCommands_; }
+  /// History, bookmarks, links and backlinks.
+  TTopicNavigation& Navigation() { return *navigation_; }
   /// The Edit and Search commands with `ActiveMemo`.
   TEditCommands& EditCmds() { return editCommands_; }
 
   // DatabaseHost
   void ShowError(const QString& caption, const QString& text) override;
   void DatabaseForgotten() override;
+  void DatabaseClosing() override;
   void DatabaseOpened(const QString& combinedFile) override;
   void AddRecentDatabase(const QString& combinedFile) override;
   bool FirstPaintDone() const override { return formShown_; }
@@ -169,6 +173,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   void WireCommands();
   void WireTree();
   void WireTopicPage();
+  void WireNavigation();
   void SetUpRecentDatabases(const QString& registryKey);
   void PopupMenu1Popup();
   void WireEditCommands();
@@ -202,6 +207,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   std::unique_ptr<TDatabaseCommands> dbCommands_;
   std::unique_ptr<TExchangeCommands> exchangeCommands_;
   TEditCommands editCommands_;
+  std::unique_ptr<TTopicNavigation> navigation_;
   QPointer<TVorlan_Splash> splash_;
   QString deferredOpen_;
   std::optional<QStringList> firstDatabaseArguments_;

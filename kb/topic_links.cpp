@@ -1,6 +1,7 @@
 #include "kb/topic_links.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "crypto/elf_hash.h"
 #include "kb/topic_table.h"
@@ -118,6 +119,60 @@ std::vector<int> LinkedTopicIds(QByteArrayView text) {
     }
   }
   return ids;
+}
+
+std::vector<SelectionEntry> CollectSelection(const Tree& tree,
+                                             const std::vector<TreeNode*>& selected,
+                                             bool pasteMode) {
+  std::vector<SelectionEntry> entries;
+  std::vector<TreeNode*> order;
+  std::function<void(const TreeNode*)> walk = [&](const TreeNode* parent) {
+    for (int i = 0; i < tree.SiblingCount(parent); ++i) {
+      TreeNode* node = tree.Sibling(parent, i);
+      order.push_back(node);
+      walk(node);
+    }
+  };
+  walk(nullptr);
+  auto add = [&entries](const QString& text, int value) {
+    if (!text.isEmpty()) entries.push_back({text, value});
+  };
+  for (size_t at = 1; at < order.size(); ++at) {  // the first node (the root) gives nothing
+    TreeNode* node = order[at];
+    if (std::find(selected.begin(), selected.end(), node) == selected.end()) continue;
+    if (!pasteMode) {
+      add(MakeTopicLink(node), node->data);
+    } else if (IsTopicNode(node)) {
+      add(FolderPathOf(node), node->data);
+    } else {
+      const int level = node->Level();
+      for (size_t below = at + 1; below < order.size() && order[below]->Level() > level; ++below) {
+        if (IsTopicNode(order[below])) add(FolderPathOf(order[below]), order[below]->data);
+      }
+    }
+  }
+  return entries;
+}
+
+QStringList PastedTopicLines(TopicTable& topics, const QString& folderPath, int id,
+                             const QString& separator) {
+  if (id < tt::kFirstTopicId) return {};
+  TopicContent topic;
+  QStringList text;
+  try {
+    if (!topics.ReadTopic(id, topic, &text)) return {};
+    if (topic.deleted) topics.SetTopicDeleted(topics.FindTopicRecord(id), false);
+  } catch (const std::exception&) {
+    return {};
+  }
+  QStringList lines{separator,
+                    QStringLiteral("Folder:    ") + folderPath,
+                    QStringLiteral("Topic:     ") + topic.name,
+                    QStringLiteral("Keywords:  ") + topic.keywords,
+                    QStringLiteral("Syntax:    ") + topic.syntax};
+  lines += text;
+  lines << separator << QString();
+  return lines;
 }
 
 void LinkIndex::Clear() {

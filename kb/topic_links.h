@@ -45,6 +45,28 @@ TreeNode* FindNodeByLink(const Tree& tree, const QString& text);
 /// encoding), each once, in order of first appearance.
 std::vector<int> LinkedTopicIds(QByteArrayView text);
 
+/// One entry collected from a tree selection: a link text or a folder path, with its value.
+struct SelectionEntry {
+  QString text;
+  int value = 0;
+  bool operator==(const SelectionEntry&) const = default;
+};
+
+/// `Button3Click`'s collection over the selected nodes of `tree` (any order; they are taken in
+/// pre-order, the first node of the tree left out). Link mode: each node's link text with its
+/// data value. Paste mode: for a topic its folder path ("\" ended) with its identifier; for a
+/// folder the same for every topic of its subtree. Empty texts are not added.
+std::vector<SelectionEntry> CollectSelection(const Tree& tree,
+                                             const std::vector<TreeNode*>& selected,
+                                             bool pasteMode);
+
+/// `PasteTopic`'s lines for topic `id` (nothing for identifiers below 5 or a record that cannot
+/// be read; a deleted record is marked live again): the separator, "Folder:    " + folder path,
+/// "Topic:     " + name, "Keywords:  " + keywords, "Syntax:    " + syntax, the text, the
+/// separator and an empty line.
+QStringList PastedTopicLines(TopicTable& topics, const QString& folderPath, int id,
+                             const QString& separator);
+
 class LinkIndex {
  public:
   bool Built() const { return built_; }
