@@ -176,6 +176,9 @@ void BuildToolBar(QMainWindow* window, TMainMenus& m) {
                              s->standardIcon(QStyle::SP_FileDialogDetailedView));
   m.FwdBtn =
       Button(m.ToolBar1, QStringLiteral("Forward"), s->standardIcon(QStyle::SP_ArrowForward));
+  // The usual keys for going back and forward.
+  m.BackBtn->setShortcut(QKeySequence::Back);
+  m.FwdBtn->setShortcut(QKeySequence::Forward);
   m.HistoryMenu = new QMenu(window);
   m.ClearHistory1 = m.HistoryMenu->addAction(QStringLiteral("Clear History"));
   m.ToolBar1->addSeparator();

@@ -301,5 +301,30 @@ TEST_F(LinkIndexTest, HistoryAndBookmarksSurviveCloseAndReopen) {
   db.DiscardDatabase();
 }
 
+/// Damaged history and bookmark members inside a combined file: the database opens and keeps the
+/// good lines only.
+TEST_F(LinkIndexTest, DamagedMembersLoseOnlyTheirBadLines) {
+  const QString file = CreateEmptyCombinedFile(File("kb.vnb"));
+  {
+    Database db(Working());
+    ASSERT_TRUE(db.OpenDatabase(file).ok());
+    Tree& tree = db.KnowledgeTree();
+    tree.AddNode(tree.FirstNode(), "X", 5, kTopicImage);
+    ASSERT_TRUE(db.SaveTree());
+    WriteFile(db.Members().history(), QByteArray("\xff\xfe1\r\n") + QByteArray(1, '\0') +
+                                          "\r\n1\r\n" + QByteArray(200000, 'x'));
+    WriteFile(db.Members().bookmarks(),
+              QByteArray("5=2|-1|-1|-1|-1|-1|-1|-1|-1|-1|4|\r\n5=zz\r\n\x80\x81\r\n"));
+    ASSERT_TRUE(db.SaveDatabase());
+    db.DiscardDatabase();
+  }
+  Database db(Working());
+  ASSERT_TRUE(db.OpenDatabase(file).ok());
+  ASSERT_EQ(db.History().Count(), 1);
+  EXPECT_EQ(db.History().At(0)->caption, QStringLiteral("X"));
+  EXPECT_EQ(db.Bookmarks().Entries(), QStringList{"5=2|-1|-1|-1|-1|-1|-1|-1|-1|-1|4|"});
+  db.DiscardDatabase();
+}
+
 }  // namespace
 }  // namespace vorlan
