@@ -3,7 +3,8 @@
 # to "Read a whole file" (vorlan-kb add); vorlan opens it, the End key in the tree loads that
 # topic, a click on a link loads the linked topic, Alt+Left goes back, and the window is closed.
 # The history member of the saved file (vorlan-kb extract) then holds the linked topic first and
-# the links topic second, each naming its line of the tree member.
+# the links topic second, each naming its line of the tree member, and the node remembered as
+# selected at the close is the links topic again.
 #   e2e_links.sh VORLAN_EXE VORLAN_KB_EXE EXAMPLE.vnb
 # Run it under xvfb-run (CTest does: see CMakeLists.txt).
 set -euo pipefail
@@ -74,4 +75,9 @@ case "$second" in
   *"_Zz Links") ;;
   *) echo "second history entry '$second'" >&2; exit 1 ;;
 esac
+# Back showed the links topic again: it is the node the close remembered as selected.
+last="$(iconv -f UTF-16LE -t UTF-8 "$VORLAN_REGISTRY_FILE" | tr -d '\r' |
+  sed -n '/MRU\\Node\]/,/^\[/p' | sed -n 's/^"Index"=dword://p')"
+[ -n "$last" ] && [ "$((16#$last))" = "${entries[1]}" ] ||
+  { echo "Back did not return to the links topic (last node '$last')" >&2; exit 1; }
 echo "ok"
