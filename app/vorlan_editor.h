@@ -119,7 +119,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   // DatabaseHost
   void ShowError(const QString& caption, const QString& text) override;
   void DatabaseForgotten() override;
-  void DatabaseClosing() override;
+  void BeforeHistorySave() override;
   void DatabaseOpened(const QString& combinedFile) override;
   void AddRecentDatabase(const QString& combinedFile) override;
   bool FirstPaintDone() const override { return formShown_; }

@@ -64,7 +64,7 @@ void TVorlan_Editor::WireNavigation() {
   n.UpdateHistoryButtons();
 }
 
-void TVorlan_Editor::DatabaseClosing() {
+void TVorlan_Editor::BeforeHistorySave() {
   if (navigation_) navigation_->CaptureTopicBookmarks();
 }
 

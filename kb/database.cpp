@@ -318,6 +318,18 @@ void Database::LoadHistory() {
   LoadHistoryFile(members_.history(), tree_, history_);
 }
 
+namespace {
+
+/// True when `path` already holds exactly `bytes` (nothing to write, and the member's stamp
+/// stays, so the combined file is not rewritten for it).
+bool HoldsAlready(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (file.size() != bytes.size() || !file.open(QIODevice::ReadOnly)) return false;
+  return file.readAll() == bytes;
+}
+
+}  // namespace
+
 bool Database::SaveHistory(bool force) {
   if (members_.empty()) return true;
   // Working files: replaced whole or not at all, but not flushed (the combined file is).
@@ -327,7 +339,8 @@ bool Database::SaveHistory(bool force) {
   if (QFileInfo::exists(members_.tree())) {
     if (bookmarks_.Empty()) {
       QFile::remove(members_.bookmarks());
-    } else if (!WriteFileSafely(members_.bookmarks(), bookmarks_.FileText(), &error, fileOps_,
+    } else if (!HoldsAlready(members_.bookmarks(), bookmarks_.FileText()) &&
+               !WriteFileSafely(members_.bookmarks(), bookmarks_.FileText(), &error, fileOps_,
                                 options)) {
       lastError_ = QStringLiteral("Unable to write bookmark file %1: %2")
                        .arg(members_.bookmarks(), error);
@@ -335,8 +348,9 @@ bool Database::SaveHistory(bool force) {
     }
   }
   if (!force && history_.Count() == 0) return true;
-  if (!WriteFileSafely(members_.history(), HistoryFileText(history_, tree_), &error, fileOps_,
-                       options)) {
+  const QByteArray text = HistoryFileText(history_, tree_);
+  if (QFileInfo::exists(members_.history()) && HoldsAlready(members_.history(), text)) return true;
+  if (!WriteFileSafely(members_.history(), text, &error, fileOps_, options)) {
     lastError_ =
         QStringLiteral("Unable to write history file %1: %2").arg(members_.history(), error);
     return false;
@@ -430,6 +444,9 @@ bool Database::CopyDatabaseTo(const QString& target) {
       target.compare(currentName_, Qt::CaseInsensitive) == 0) {
     return false;
   }
+  // The copy carries the history as it is now, as the database will hold it after a close.
+  host_.BeforeHistorySave();
+  SaveHistory(/*force=*/false);
   if (!SaveDatabase()) return false;
   BusyScope busy(host_);
   // The target may be a database that another window or command has open.
@@ -452,7 +469,7 @@ bool Database::CloseDatabase() {
     table_.SetFileName(QString());
     return true;
   }
-  host_.DatabaseClosing();
+  host_.BeforeHistorySave();
   SaveHistory(/*force=*/false);  // a history that cannot be written must not stop the save
   const bool saved = SaveTree() && Save(/*reopenTable=*/false);
   table_.Close();

@@ -130,7 +130,7 @@ class Database {
   /// untouched.
   bool SaveDatabase();
 
-  /// `CopyDatabaseTo`: saves, then copies the combined file to `target` (replacing it, keeping
+  /// `CopyDatabaseTo`: writes the history and bookmark files, saves, then copies the combined file to `target` (replacing it, keeping
   /// the combined file's modification time). False when `target` is empty, there is no combined
   /// file, `target` names the combined file itself (ignoring case), or the copy failed.
   bool CopyDatabaseTo(const QString& target);
