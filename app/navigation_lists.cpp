@@ -155,7 +155,7 @@ void TBookmarkList::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   const int row = indexAt(at).row();
   setCursor(row < 0 || OnSquare(at.x()) || !RowHasBookmark(row) ? Qt::ArrowCursor
-                                                                 : Qt::PointingHandCursor);
+                                                                : Qt::PointingHandCursor);
 }
 
 }  // namespace vorlan

@@ -293,8 +293,7 @@ bool TTopicNavigation::JumpToUrl(const QString& word, const TDCMemo* view) {
   const QString link = word.trimmed();
   if (!IsTopicLinkWord(link)) return false;
   auto inform = [this](const QString& text) {
-    p_.prompter.Message(QStringLiteral("Vorlan"), text, QMessageBox::Information,
-                        QMessageBox::Ok);
+    p_.prompter.Message(QStringLiteral("Vorlan"), text, QMessageBox::Information, QMessageBox::Ok);
   };
   try {
     if (!p_.db.IsOpen()) return true;
@@ -311,8 +310,8 @@ bool TTopicNavigation::JumpToUrl(const QString& word, const TDCMemo* view) {
   } catch (const EAbort&) {
     // the save question was cancelled
   } catch (const std::exception& e) {
-    p_.prompter.Message(QStringLiteral("Error"), QString::fromUtf8(e.what()),
-                        QMessageBox::Critical, QMessageBox::Ok);
+    p_.prompter.Message(QStringLiteral("Error"), QString::fromUtf8(e.what()), QMessageBox::Critical,
+                        QMessageBox::Ok);
   }
   UpdateHistoryButtons();
   return true;
@@ -367,7 +366,8 @@ void TTopicNavigation::PasteTopics1Click() {
   const QString eol = LineEnd(*memo);
   QString text;
   for (const SelectionEntry& entry : *chosen) {
-    for (const QString& line : PastedTopicLines(p_.db.Topics(), entry.text, entry.value, separator)) {
+    for (const QString& line :
+         PastedTopicLines(p_.db.Topics(), entry.text, entry.value, separator)) {
       text += line + eol;
     }
   }
@@ -411,7 +411,8 @@ void TTopicNavigation::ShowLinkedFrom() {
     const auto it = topics.find(id);
     if (it == topics.end()) continue;  // a record without a node cannot be shown
     const QString address = MakeTopicLink(it->second).section(QLatin1Char(' '), 0, 0);
-    shown << QStringLiteral("<a href=\"%1\">%2</a>").arg(address, it->second->caption.toHtmlEscaped());
+    shown << QStringLiteral("<a href=\"%1\">%2</a>")
+                 .arg(address, it->second->caption.toHtmlEscaped());
   }
   if (shown.isEmpty()) {
     LinkedFromL->hide();

@@ -88,6 +88,8 @@ void Th_dlgs::DCTreeView1SelectionChanged() {
   SelCountL->setText(QStringLiteral(" %1 selected").arg(count));
 }
 
-void Th_dlgs::Button3Click() { Result = CollectSelection(Copy, DCTreeView1->SelectedNodes(), PasteMode); }
+void Th_dlgs::Button3Click() {
+  Result = CollectSelection(Copy, DCTreeView1->SelectedNodes(), PasteMode);
+}
 
 }  // namespace vorlan

@@ -9,9 +9,9 @@
 namespace vorlan {
 
 void TVorlan_Editor::WireNavigation() {
-  navigation_ = std::make_unique<TTopicNavigation>(TNavigationParts{
-      this, *db_, *DCTree, *TopicSheet, *PageControl1, *workflow_, *prompter_, Menus,
-      editCommands_});
+  navigation_ = std::make_unique<TTopicNavigation>(
+      TNavigationParts{this, *db_, *DCTree, *TopicSheet, *PageControl1, *workflow_, *prompter_,
+                       Menus, editCommands_});
   TTopicNavigation& n = *navigation_;
   TMainMenus& m = Menus;
   const std::pair<QAction*, std::function<void()>> commands[] = {

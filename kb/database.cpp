@@ -342,8 +342,8 @@ bool Database::SaveHistory(bool force) {
     } else if (!HoldsAlready(members_.bookmarks(), bookmarks_.FileText()) &&
                !WriteFileSafely(members_.bookmarks(), bookmarks_.FileText(), &error, fileOps_,
                                 options)) {
-      lastError_ = QStringLiteral("Unable to write bookmark file %1: %2")
-                       .arg(members_.bookmarks(), error);
+      lastError_ =
+          QStringLiteral("Unable to write bookmark file %1: %2").arg(members_.bookmarks(), error);
       return false;
     }
   }

@@ -109,7 +109,8 @@ std::vector<int> LinkedTopicIds(QByteArrayView text) {
     if (colon < 0) break;
     at = colon + 3;
     if (colon < 3 || colon + 3 > text.size() ||
-        text.sliced(colon - 3, 6).compare(kPrefix, Qt::CaseInsensitive) != 0) continue;
+        text.sliced(colon - 3, 6).compare(kPrefix, Qt::CaseInsensitive) != 0)
+      continue;
     qsizetype end = at;
     while (end < text.size() && !IsBlank(text[end]) && end - at <= 8) ++end;
     uint32_t value = 0;
@@ -165,8 +166,7 @@ QStringList PastedTopicLines(TopicTable& topics, const QString& folderPath, int 
   } catch (const std::exception&) {
     return {};
   }
-  QStringList lines{separator,
-                    QStringLiteral("Folder:    ") + folderPath,
+  QStringList lines{separator, QStringLiteral("Folder:    ") + folderPath,
                     QStringLiteral("Topic:     ") + topic.name,
                     QStringLiteral("Keywords:  ") + topic.keywords,
                     QStringLiteral("Syntax:    ") + topic.syntax};

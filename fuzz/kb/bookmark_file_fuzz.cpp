@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QStringList kept = marks.Entries();
   const QByteArray written = marks.FileText();
   TopicBookmarks again;
-  const QString copy = fuzz::WriteInputFile(reinterpret_cast<const uint8_t*>(written.constData()),
-                                            static_cast<size_t>(written.size()),
-                                            QStringLiteral("again.bmk"));
+  const QString copy =
+      fuzz::WriteInputFile(reinterpret_cast<const uint8_t*>(written.constData()),
+                           static_cast<size_t>(written.size()), QStringLiteral("again.bmk"));
   if (!again.Load(copy) || again.Entries() != kept) std::abort();
   for (const QString& entry : kept) {
     const std::optional<ParsedBookmarkEntry> parsed = ParseBookmarkEntry(entry);

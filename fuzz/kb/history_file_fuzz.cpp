@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (history.Count() > TopicHistory::kLimit) std::abort();
   const QByteArray written = HistoryFileText(history, *tree);
   TopicHistory again;
-  const QString copy = fuzz::WriteInputFile(reinterpret_cast<const uint8_t*>(written.constData()),
-                                            static_cast<size_t>(written.size()),
-                                            QStringLiteral("again.hst"));
+  const QString copy =
+      fuzz::WriteInputFile(reinterpret_cast<const uint8_t*>(written.constData()),
+                           static_cast<size_t>(written.size()), QStringLiteral("again.hst"));
   if (!LoadHistoryFile(copy, *tree, again) || again.Entries() != history.Entries()) std::abort();
   return 0;
 }

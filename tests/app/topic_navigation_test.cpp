@@ -82,7 +82,8 @@ class TopicNavigationTest : public MainWindowTest {
   }
 
   static QString Address(int id) {
-    return QStringLiteral("vnk://%1").arg(QStringLiteral("%1").arg(id, 4, 16, QChar('0')).toUpper());
+    return QStringLiteral("vnk://%1")
+        .arg(QStringLiteral("%1").arg(id, 4, 16, QChar('0')).toUpper());
   }
 };
 
@@ -132,7 +133,8 @@ TEST_F(TopicNavigationTest, TheHistoryListGoesToTheChosenEntry) {
   ASSERT_TRUE(list->isVisible());
   ASSERT_EQ(list->count(), 3);
   EXPECT_EQ(list->item(2)->text(), "T00");
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(2)).center());
   EXPECT_FALSE(list->isVisible());
   EXPECT_EQ(Shown(), "T00");
   EXPECT_EQ(CloseAndRead(path).history, (QStringList{"T00", "T02", "T01"}));
@@ -235,9 +237,8 @@ TEST_F(TopicNavigationTest, ADeadLinkSaysSoAndChangesNothing) {
 }
 
 TEST_F(TopicNavigationTest, ALinkIsRefusedWhileTheTopicTextIsModified) {
-  const QString path = MakeDatabase(2, [](int i) {
-    return i == 0 ? QStringList{"vnk://0006 - 'T01'"} : QStringList{"plain"};
-  });
+  const QString path = MakeDatabase(
+      2, [](int i) { return i == 0 ? QStringList{"vnk://0006 - 'T01'"} : QStringList{"plain"}; });
   window->OpenDatabaseFile(path);
   ShowActive();
   Load("T00");
@@ -250,9 +251,8 @@ TEST_F(TopicNavigationTest, ALinkIsRefusedWhileTheTopicTextIsModified) {
 }
 
 TEST_F(TopicNavigationTest, BacklinksAreShownAndNamedWhenDeleting) {
-  const QString path = MakeDatabase(3, [](int i) {
-    return i == 0 ? QStringList{"vnk://0007 - 'T02'"} : QStringList{"plain"};
-  });
+  const QString path = MakeDatabase(
+      3, [](int i) { return i == 0 ? QStringList{"vnk://0007 - 'T02'"} : QStringList{"plain"}; });
   window->OpenDatabaseFile(path);
   QLabel* linked = window->Navigation().LinkedFromL;
   Load("T02");
@@ -277,7 +277,8 @@ TEST_F(TopicNavigationTest, BacklinksAreShownAndNamedWhenDeleting) {
 }
 
 TEST_F(TopicNavigationTest, InsertLinksAndPasteTopicsWriteIntoTheActiveView) {
-  const QString path = MakeDatabase(2, [](int i) { return QStringList{QStringLiteral("body %1").arg(i)}; });
+  const QString path =
+      MakeDatabase(2, [](int i) { return QStringList{QStringLiteral("body %1").arg(i)}; });
   window->OpenDatabaseFile(path);
   ShowActive();
   Load("T01");

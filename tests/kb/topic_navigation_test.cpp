@@ -166,8 +166,7 @@ struct EntryCase {
 class BookmarkEntryTest : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(BookmarkEntryTest, Parses) {
-  EXPECT_EQ(ParseBookmarkEntry(QString::fromLatin1(GetParam().text)).has_value(),
-            GetParam().valid)
+  EXPECT_EQ(ParseBookmarkEntry(QString::fromLatin1(GetParam().text)).has_value(), GetParam().valid)
       << GetParam().text;
 }
 
@@ -176,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EntryCase{"17=3|40|-1|-1|-1|-1|-1|-1|-1|-1|52|", true},
                       EntryCase{"17=3|40|-1|-1|-1|-1|-1|-1|-1|-1|52|extra|9", true},
                       EntryCase{"17=3|40|-1|-1|-1|-1|-1|-1|-1|-1|52", true},
-                      EntryCase{"17=3|40|-1|-1|-1|-1|-1|-1|-1|-1|", false},  // ten fields
+                      EntryCase{"17=3|40|-1|-1|-1|-1|-1|-1|-1|-1|", false},   // ten fields
                       EntryCase{"17=3||-1|-1|-1|-1|-1|-1|-1|-1|52|", false},  // empty field
                       EntryCase{"17=3|x|-1|-1|-1|-1|-1|-1|-1|-1|52|", false},
                       EntryCase{"17=3|-10|-1|-1|-1|-1|-1|-1|-1|-1|52|", false},
@@ -189,10 +188,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HistoryTest, BookmarkFileKeepsGoodLinesOnly) {
   const QString path = File("b.bmk");
   WriteFile(path, QByteArray("9=1|-1|-1|-1|-1|-1|-1|-1|-1|-1|5|\r\n"
-                             "garbage\r\n\xff\xfe") + QByteArray(1, '\0') +
+                             "garbage\r\n\xff\xfe") +
+                      QByteArray(1, '\0') +
                       QByteArray("\x01\r\n"
-                             "9=2|-1|-1|-1|-1|-1|-1|-1|-1|-1|5|\r\n"  // a repeat of topic 9
-                             "12=0|-1|-1|-1|-1|-1|-1|-1|-1|-1|3|") +
+                                 "9=2|-1|-1|-1|-1|-1|-1|-1|-1|-1|5|\r\n"  // a repeat of topic 9
+                                 "12=0|-1|-1|-1|-1|-1|-1|-1|-1|-1|3|") +
                       QByteArray(50000, '1'));  // runs on into a huge line without an end
   TopicBookmarks marks;
   ASSERT_TRUE(marks.Load(path));
@@ -212,7 +212,8 @@ TEST(TopicLinksTest, TopicAddressesAndFolderHashes) {
   const QString folderLink = MakeTopicLink(folder);
   const QString hash =
       QStringLiteral("%1").arg(ElfHash(QStringLiteral("Vorlan\\A")), 8, 16, QLatin1Char('0'));
-  EXPECT_EQ(folderLink, QStringLiteral("vnk://") + hash.toUpper() + QStringLiteral(" - 'Vorlan\\A'"));
+  EXPECT_EQ(folderLink,
+            QStringLiteral("vnk://") + hash.toUpper() + QStringLiteral(" - 'Vorlan\\A'"));
 
   EXPECT_EQ(FindNodeByLink(tree, "vnk://000A"), topic);
   EXPECT_EQ(FindNodeByLink(tree, "VNK://000a - 'whatever'"), topic);
