@@ -20,7 +20,7 @@ class THistoryDelegate : public QStyledItemDelegate {
     font.setBold(true);
     painter->setFont(font);
     painter->setPen(index.row() == list_->Pos ? Qt::red : QColor(0, 128, 0));
-    painter->drawText(option.rect.adjusted(2, 2 - 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(option.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
                       index.data().toString());
   }
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
