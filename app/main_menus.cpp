@@ -87,12 +87,12 @@ void BuildEditMenu(QMenuBar* bar, TMainMenus& m) {
   m.EditMemoSeparator = e->addSeparator();
   m.CommentBlock1 =
       Item(e, QStringLiteral("Comment &Block"), QKeySequence(QStringLiteral("Ctrl+Shift+[")));
-  m.InsertLinks1 = Later(e, QStringLiteral("Insert Lin&ks..."));
+  m.InsertLinks1 = Item(e, QStringLiteral("Insert Lin&ks..."));
   m.LineBreaks1 = e->addMenu(QStringLiteral("Li&ne Breaks"));
   Later(m.LineBreaks1, QStringLiteral("Repeat &Last"), QKeySequence(QStringLiteral("Ctrl+F9")));
   Later(m.LineBreaks1, QStringLiteral("&Insert..."));
   Later(m.LineBreaks1, QStringLiteral("&Remove"));
-  m.PasteTopics1 = Later(e, QStringLiteral("Paste &Topics..."));
+  m.PasteTopics1 = Item(e, QStringLiteral("Paste &Topics..."));
   m.WordWrap1 = Item(e, QStringLiteral("&Word Wrap"));
   m.WordWrap1->setCheckable(true);
   // Shortcuts of the text views themselves serve these while the views have the focus.
@@ -109,7 +109,7 @@ void BuildOtherMenus(QMenuBar* bar, TMainMenus& m) {
   m.Replace1 =
       Item(m.SearchMenu, QStringLiteral("&Replace"), QKeySequence(QStringLiteral("Ctrl+R")));
   m.SearchMenu->addSeparator();
-  Later(m.SearchMenu, QStringLiteral("&Bookmark..."));
+  m.Bookmark1 = Item(m.SearchMenu, QStringLiteral("&Bookmark..."));
   m.ClearBookmarks1 = m.SearchMenu->addMenu(QStringLiteral("&Clear Bookmarks"));
   m.ClearAllBookmarks1 = Item(m.ClearBookmarks1, QStringLiteral("&All Bookmarks"));
   m.CurrentLine1 = Item(m.ClearBookmarks1, QStringLiteral("Current &Line"));
@@ -181,6 +181,11 @@ void BuildToolBar(QMainWindow* window, TMainMenus& m) {
                              s->standardIcon(QStyle::SP_FileDialogDetailedView));
   m.FwdBtn =
       Button(m.ToolBar1, QStringLiteral("Forward"), s->standardIcon(QStyle::SP_ArrowForward));
+  // The usual keys for going back and forward.
+  m.BackBtn->setShortcut(QKeySequence::Back);
+  m.FwdBtn->setShortcut(QKeySequence::Forward);
+  m.HistoryMenu = new QMenu(window);
+  m.ClearHistory1 = m.HistoryMenu->addAction(QStringLiteral("Clear History"));
   m.ToolBar1->addSeparator();
   m.FileNewBtn =
       Button(m.ToolBar1, QStringLiteral("New File"), s->standardIcon(QStyle::SP_FileIcon));
@@ -222,15 +227,15 @@ void BuildPopups(QMainWindow* window, TMainMenus& m) {
   m.SelectAll2 = p->addAction(QStringLiteral("Select All"));
   p->addSeparator();
   m.CommentBlock2 = p->addAction(QStringLiteral("Comment Block"));
-  p->addAction(QStringLiteral("Insert Links..."))->setEnabled(false);
+  m.InsertLinks2 = p->addAction(QStringLiteral("Insert Links..."));
   QMenu* breaks = p->addMenu(QStringLiteral("Line Breaks"));
   Later(breaks, QStringLiteral("Repeat Last"));
   Later(breaks, QStringLiteral("Insert..."));
   Later(breaks, QStringLiteral("Remove"));
   m.LineBreaks2 = breaks->menuAction();
-  p->addAction(QStringLiteral("Paste Topics..."))->setEnabled(false);
+  m.PasteTopics2 = p->addAction(QStringLiteral("Paste Topics..."));
   m.PopupMenu2->addSeparator();
-  m.PopupMenu2->addAction(QStringLiteral("Bookmark..."))->setEnabled(false);
+  m.Bookmark2 = m.PopupMenu2->addAction(QStringLiteral("Bookmark..."));
   m.PopupMenu2->addAction(QStringLiteral("Goto Line..."))->setEnabled(false);
 }
 

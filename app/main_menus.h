@@ -61,6 +61,7 @@ struct TMainMenus {
   QAction* Find1 = nullptr;
   QAction* FindNext1 = nullptr;
   QAction* Replace1 = nullptr;
+  QAction* Bookmark1 = nullptr;
   QMenu* ClearBookmarks1 = nullptr;
   QAction* ClearAllBookmarks1 = nullptr;
   QAction* CurrentLine1 = nullptr;
@@ -104,6 +105,9 @@ struct TMainMenus {
   QAction* BackBtn = nullptr;
   QAction* TopicHistoryBtn = nullptr;
   QAction* FwdBtn = nullptr;
+  /// The drop-down menu of the Topic History button.
+  QMenu* HistoryMenu = nullptr;
+  QAction* ClearHistory1 = nullptr;
   QAction* FileNewBtn = nullptr;
   QAction* FileOpenBtn = nullptr;
   QAction* FileSaveBtn = nullptr;
@@ -131,6 +135,9 @@ struct TMainMenus {
   QAction* SelectAll2 = nullptr;
   QAction* CommentBlock2 = nullptr;
   QAction* LineBreaks2 = nullptr;
+  QAction* InsertLinks2 = nullptr;
+  QAction* PasteTopics2 = nullptr;
+  QAction* Bookmark2 = nullptr;
 };
 
 /// Builds every menu, the toolbar and the two pop-up menus of `window`.

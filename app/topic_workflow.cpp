@@ -134,12 +134,14 @@ void TTopicWorkflow::HETreeClick(TLoadSender sender) {
   if (sender != TLoadSender::kCancelBtn && AskSaveTopic() == QMessageBox::Yes) {
     if (!SaveTopic1Click()) return;
   }
+  if (LeavingTopic) LeavingTopic();
   page_.TopicMemoSource->ClearAllBookmarks();
   TreeNode* node = tree_.Selected();
   LoadNode(node);
   StoreLoadedValues();
   TopicDirty = false;
   NewTopicMode = false;
+  if (TopicShown) TopicShown();
   page_.TopicMemoSource->SetModified(false);
   Changed();
   if (IsTopicNode(node)) {
@@ -155,6 +157,7 @@ void TTopicWorkflow::HETreeClick(TLoadSender sender) {
 void TTopicWorkflow::NewTopicBtnClick() {
   if (!DatabaseOpen()) return;
   if (AskSaveTopic() == QMessageBox::Yes && !SaveTopic1Click()) return;
+  if (LeavingTopic) LeavingTopic();
   page_.TopicMemoSource->ClearAllBookmarks();
   {
     const QSignalBlocker b1(page_.TopicE);
@@ -188,6 +191,7 @@ bool TTopicWorkflow::WriteRecord(int recNo, int id, const QString& name) {
     return false;
   }
   if (!written) ShowError(QStringLiteral("Unable to save record to database."));
+  if (written && TopicWritten) TopicWritten(id, page_.TextLines());
   return written;
 }
 

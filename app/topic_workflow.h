@@ -39,6 +39,9 @@ class TTopicWorkflow {
   std::function<void(const QString&)> SheetCaptionChanged;  // the Topic page's caption
   std::function<void()> SyntaxChanged;                      // ApplyTopicSyntax
   std::function<void(TreeNode*)> NodeLoaded;                // history entry of a topic
+  std::function<void()> LeavingTopic;  // before a load or New: file the topic's bookmarks
+  std::function<void()> TopicShown;    // after a load: restore its bookmarks, its backlinks
+  std::function<void(int id, const QStringList& lines)> TopicWritten;  // a record was saved
 
   bool DatabaseOpen() const { return db_.IsOpen(); }
   /// Text modified or TopicDirty, with a database open.

@@ -109,8 +109,9 @@ bool TTreeCommands::DeleteNode(TreeNode* node, bool& askTopics, bool& askFolders
   const bool topic = IsTopicNode(node);
   bool& ask = topic ? askTopics : askFolders;
   if (ask) {
-    const QString text =
+    QString text =
         topic ? DeleteTopicQuestion(node->caption) : DeleteFolderQuestion(node->caption);
+    if (DeleteNote) text += DeleteNote(node);
     switch (prompter_.ConfirmDelete(text)) {
       case TDeleteAnswer::kCancel:
         return false;

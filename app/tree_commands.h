@@ -27,6 +27,8 @@ class TTreeCommands {
   /// The topic `id` was deleted (its history and bookmark entries go; the editor's key is
   /// cleared when it is the loaded topic).
   std::function<void(int id)> TopicDeleted;
+  /// What the delete question adds about `node` (the topics that link into it), or empty.
+  std::function<QString(const TreeNode* node)> DeleteNote;
   /// Refreshes the status-bar hint.
   std::function<void()> HintChanged;
 

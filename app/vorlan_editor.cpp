@@ -59,6 +59,7 @@ TVorlan_Editor::TVorlan_Editor(const QString& workingFolder, TPrompter* prompter
   WireTree();
   WireTopicPage();
   WireTopicSearch();
+  WireNavigation();
 
   Run([this] { OpenDialog1.Filter = PrepareFileDialogFilter(); });
   Run([] { PurgeFileBookmarks(); });
@@ -311,6 +312,7 @@ void TVorlan_Editor::PopupMenu1Popup() {
   const bool expanded = children && DCTree->IsExpanded(node);
   Menus.CollapseBranch1->setEnabled(children && expanded);
   Menus.ExpandBranch1->setEnabled(children && !expanded);
+  Menus.CopyAsLink1->setEnabled(db_->IsOpen() && node != nullptr && !IsRootNode(node));
 }
 
 void TVorlan_Editor::HETreeKeyUp(int key) {
@@ -360,6 +362,7 @@ void TVorlan_Editor::UndeleteTopics1Click() {
     DCTree->MakeVisible(folder);
     DCTree->Select(folder);
   }
+  navigation_->ForgetLinks();  // undeleted topics link again
   workflow_->HETreeClick(TLoadSender::kCancelBtn);
   if (!db_->SaveTree() || !db_->SaveDatabase())
     ShowError(QStringLiteral("Error"), db_->LastError());

@@ -23,6 +23,7 @@
 #include "app/file_pages.h"
 #include "app/main_menus.h"
 #include "app/prompter.h"
+#include "app/topic_navigation.h"
 #include "app/topic_page.h"
 #include "app/topic_search_commands.h"
 #include "app/topic_workflow.h"
@@ -128,6 +129,8 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   TzvDropFile* zvDropFile1 = nullptr;
   /// `UpdateFileMenu`.
   void UpdateFileMenu();
+  /// History, bookmarks, links and backlinks.
+  TTopicNavigation& Navigation() { return *navigation_; }
   /// The Edit and Search commands with `ActiveMemo`.
   TEditCommands& EditCmds() { return editCommands_; }
   /// Find, Find Next and Find All of the Topic menu.
@@ -136,6 +139,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   // DatabaseHost
   void ShowError(const QString& caption, const QString& text) override;
   void DatabaseForgotten() override;
+  void BeforeHistorySave() override;
   void DatabaseOpened(const QString& combinedFile) override;
   void AddRecentDatabase(const QString& combinedFile) override;
   bool FirstPaintDone() const override { return formShown_; }
@@ -213,6 +217,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   /// Deactivation marks the window; the next activation checks the active file page for
   /// changes made by other programs.
   void WindowActivationChanged(bool active);
+  void WireNavigation();
   void SetUpRecentDatabases(const QString& registryKey);
   void PopupMenu1Popup();
   void WireEditCommands();
@@ -256,6 +261,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   std::unique_ptr<TCode_Template_Editor> templateEditor_;
   std::unique_ptr<TEdit_FileAssoc> fileAssoc_;
   TUserToolsMenu* userTools_ = nullptr;
+  std::unique_ptr<TTopicNavigation> navigation_;
   QPointer<TVorlan_Splash> splash_;
   QString deferredOpen_;
   std::optional<QStringList> firstDatabaseArguments_;

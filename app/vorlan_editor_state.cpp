@@ -57,6 +57,11 @@ void TVorlan_Editor::SetDatabaseCaption(const QString& fileName) {
 }
 
 void TVorlan_Editor::DatabaseForgotten() {
+  if (navigation_) {
+    navigation_->CloseThePopupWindow();
+    navigation_->ForgetLinks();
+    navigation_->UpdateHistoryButtons();
+  }
   DCTree->RefreshFromModel(nullptr);
   workflow_->ClearTopic();
   TopicSheet->KeyWordsCBox->SetKeywords({});
@@ -70,10 +75,14 @@ void TVorlan_Editor::DatabaseOpened(const QString& combinedFile) {
   DCTree->RefreshFromModel(root);
   int lastNode = -1;
   Run([&] { lastNode = ReadLastNode(combinedFile); });
-  if (TreeNode* last = NodeAtAbsoluteIndex(tree, lastNode); last != nullptr) {
+  // The most recent topic of the history comes first, else the node selected at the last close.
+  TreeNode* last = db_->History().At(0);
+  if (last == nullptr) last = NodeAtAbsoluteIndex(tree, lastNode);
+  if (last != nullptr) {
     DCTree->MakeVisible(last);
     DCTree->Select(last);
   }
+  if (navigation_) navigation_->UpdateHistoryButtons();
   TopicSheet->KeyWordsCBox->SetKeywords(db_->Keywords());
   SetDatabaseCaption(combinedFile);
 }
@@ -87,7 +96,9 @@ void TVorlan_Editor::OpenDatabaseFile(const QString& fileName) {
 
 void TVorlan_Editor::DatabaseOpenAttempted() {
   SetEditingEnabled(db_->IsOpen());
+  navigation_->ForgetLinks();  // another database, or its records were rewritten
   if (db_->IsOpen()) Run([this] { workflow_->HETreeClick(TLoadSender::kCancelBtn); });
+  navigation_->UpdateHistoryButtons();
 }
 
 void TVorlan_Editor::OpenFirstDatabase(const QStringList& arguments) {

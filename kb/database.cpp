@@ -106,6 +106,13 @@ Database::Database(QString workingFolder, DatabaseHost* host, FileOps& fileOps)
       fileOps_(fileOps),
       topics_(table_, &host_) {
   table_.SetFileOps(fileOps_);
+  tree_.NodesLeaving = [this](const TreeNode* leaving) {
+    if (leaving == nullptr) {
+      history_.Clear();
+    } else {
+      history_.RemoveSubtree(leaving);
+    }
+  };
 }
 
 Database::~Database() { table_.Close(); }
@@ -127,6 +134,7 @@ void Database::Forget(bool clean) {
   if (clean) CleanWorkingFolder(workingFolder_);
   tree_.Clear();
   tree_.TreeModified = false;
+  bookmarks_.Clear();
   keywords_.clear();
   host_.DatabaseForgotten();
 }
@@ -271,6 +279,7 @@ OpenResult Database::OpenDatabase(const QString& fileName, const OpenOptions& op
   }
 
   currentName_ = target;
+  LoadHistory();
   RecordHeldMembers();
   if (!cutMembers.isEmpty()) {
     damagedOriginal_ = options.forWriting;
@@ -300,6 +309,54 @@ bool Database::SaveTree() {
 }
 
 bool Database::SaveDatabase() { return Save(/*reopenTable=*/true); }
+
+void Database::LoadHistory() {
+  bookmarks_.Clear();
+  if (QFileInfo::exists(members_.history()) && QFileInfo::exists(members_.bookmarks())) {
+    bookmarks_.Load(members_.bookmarks());
+  }
+  LoadHistoryFile(members_.history(), tree_, history_);
+}
+
+namespace {
+
+/// True when `path` already holds exactly `bytes` (nothing to write, and the member's stamp
+/// stays, so the combined file is not rewritten for it).
+bool HoldsAlready(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (file.size() != bytes.size() || !file.open(QIODevice::ReadOnly)) return false;
+  return file.readAll() == bytes;
+}
+
+}  // namespace
+
+bool Database::SaveHistory(bool force) {
+  if (members_.empty()) return true;
+  // Working files: replaced whole or not at all, but not flushed (the combined file is).
+  WriteOptions options;
+  options.durable = false;
+  QString error;
+  if (QFileInfo::exists(members_.tree())) {
+    if (bookmarks_.Empty()) {
+      QFile::remove(members_.bookmarks());
+    } else if (!HoldsAlready(members_.bookmarks(), bookmarks_.FileText()) &&
+               !WriteFileSafely(members_.bookmarks(), bookmarks_.FileText(), &error, fileOps_,
+                                options)) {
+      lastError_ =
+          QStringLiteral("Unable to write bookmark file %1: %2").arg(members_.bookmarks(), error);
+      return false;
+    }
+  }
+  if (!force && history_.Count() == 0) return true;
+  const QByteArray text = HistoryFileText(history_, tree_);
+  if (QFileInfo::exists(members_.history()) && HoldsAlready(members_.history(), text)) return true;
+  if (!WriteFileSafely(members_.history(), text, &error, fileOps_, options)) {
+    lastError_ =
+        QStringLiteral("Unable to write history file %1: %2").arg(members_.history(), error);
+    return false;
+  }
+  return true;
+}
 
 void Database::RecordHeldMembers() {
   for (size_t i = 0; i < heldMembers_.size(); ++i) {
@@ -387,6 +444,9 @@ bool Database::CopyDatabaseTo(const QString& target) {
       target.compare(currentName_, Qt::CaseInsensitive) == 0) {
     return false;
   }
+  // The copy carries the history as it is now, as the database will hold it after a close.
+  host_.BeforeHistorySave();
+  SaveHistory(/*force=*/false);
   if (!SaveDatabase()) return false;
   BusyScope busy(host_);
   // The target may be a database that another window or command has open.
@@ -409,6 +469,8 @@ bool Database::CloseDatabase() {
     table_.SetFileName(QString());
     return true;
   }
+  host_.BeforeHistorySave();
+  SaveHistory(/*force=*/false);  // a history that cannot be written must not stop the save
   const bool saved = SaveTree() && Save(/*reopenTable=*/false);
   table_.Close();
   if (saved) {

@@ -18,6 +18,8 @@
 #include "crypto/database_key.h"
 #include "kb/database_host.h"
 #include "kb/member_files.h"
+#include "kb/topic_bookmarks.h"
+#include "kb/topic_history.h"
 #include "kb/topic_table.h"
 #include "platform/tree/tree_model.h"
 #include "platform/dbf/tz_dbf.h"
@@ -83,6 +85,16 @@ class Database {
   TTzDbf& Table() { return table_; }
   TopicTable& Topics() { return topics_; }
   Tree& KnowledgeTree() { return tree_; }
+  /// The visited topics and the topic bookmarks of the open database: filled by an open from
+  /// the ".hst" and ".bmk" members, written by SaveHistory and by CloseDatabase, emptied when
+  /// the database is forgotten. A node leaving the tree leaves the history with it.
+  TopicHistory& History() { return history_; }
+  TopicBookmarks& Bookmarks() { return bookmarks_; }
+  /// `SaveHistory`: writes the bookmark file (removed when there are no bookmarks) and, when
+  /// `force` is set or the history is not empty, the history file. Nothing while no database is
+  /// open. False (with LastError) when a file cannot be written; the old file is unchanged.
+  bool SaveHistory(bool force);
+
   /// The keyword texts of the table at the last open, sorted, without duplicates.
   const QStringList& Keywords() const { return keywords_; }
 
@@ -118,12 +130,14 @@ class Database {
   /// untouched.
   bool SaveDatabase();
 
-  /// `CopyDatabaseTo`: saves, then copies the combined file to `target` (replacing it, keeping
+  /// `CopyDatabaseTo`: writes the history and bookmark files, saves, then copies the combined file to `target` (replacing it, keeping
   /// the combined file's modification time). False when `target` is empty, there is no combined
   /// file, `target` names the combined file itself (ignoring case), or the copy failed.
   bool CopyDatabaseTo(const QString& target);
 
-  /// Closes the database for good (switching or ending): writes the tree file, closes the
+  /// Closes the database for good (switching or ending): tells the host (which files what it
+  /// still holds, such as the bookmarks of the topic shown), writes the history, bookmark and
+  /// tree files, closes the
   /// table, saves, and cleans the working folder when the save succeeded. Returns the save's
   /// result; on false the working files stay where they are and nothing is lost.
   bool CloseDatabase();
@@ -136,6 +150,8 @@ class Database {
 
  private:
   void Forget(bool clean);
+  /// `LoadHistory`: the bookmark file (when the history file exists too), then the history.
+  void LoadHistory();
   bool Save(bool reopenTable);
   /// Empty while every working file the database had is still there, whole; otherwise what
   /// happened to it.
@@ -154,6 +170,8 @@ class Database {
   TTzDbf table_;
   TopicTable topics_;
   Tree tree_;
+  TopicHistory history_;
+  TopicBookmarks bookmarks_;
   QStringList keywords_;
   QString currentName_;
   MemberPaths members_;

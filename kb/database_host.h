@@ -18,6 +18,9 @@ class DatabaseHost : public TopicTableHost {
   /// and history displays are cleared.
   virtual void DatabaseForgotten() {}
 
+  /// The history and bookmark files are about to be written (a close, a copy of the whole
+  /// database): the host hands over what it still holds (the bookmarks of the topic shown).
+  virtual void BeforeHistorySave() {}
   /// A database was opened and its tree loaded; the host shows it (caption, selection, topic).
   virtual void DatabaseOpened(const QString& /*combinedFile*/) {}
 

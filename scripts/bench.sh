@@ -183,6 +183,12 @@ if dbfread.get("seconds"):
     ratio_row("ReadTopicMemo, every record", t("BM_ReadAllMemos"), "python3-dbfread",
               dbfread["seconds"], None)
 
+ratio_row("Load a topic from the history", t("BM_LoadTopicFromHistory"),
+          "load it from the tree", t("BM_LoadTopicFromTree"), 1.1)
+ratio_row("Build the backlink index", t("BM_BuildLinkIndex"), "read .dbf+.dbt once", dbf_dbt, None)
+ratio_row("History file of 10,000 nodes", t("BM_HistoryFileText"), "load from the tree",
+          t("BM_LoadTopicFromTree"), None)
+
 widths = [max(len(r[i]) for r in rows + [("Figure", "Ours", "Reference", "Ref", "Ratio", "Goal",
                                           "")]) for i in range(7)]
 header = ("Figure", "Ours", "Reference", "Ref", "Ratio", "Goal", "")

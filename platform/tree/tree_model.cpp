@@ -84,11 +84,21 @@ void Tree::MoveNode(TreeNode* node, TreeNode* newParent, int index) {
   siblings.insert(siblings.begin() + index, std::move(owned));
 }
 
-void Tree::RemoveNode(TreeNode* node) { Detach(node); }
+void Tree::RemoveNode(TreeNode* node) {
+  if (NodesLeaving) NodesLeaving(node);
+  Detach(node);
+}
 
-void Tree::Clear() { topLevel_.clear(); }
+void Tree::Clear() {
+  if (NodesLeaving) NodesLeaving(nullptr);
+  topLevel_.clear();
+}
 
-void Tree::SwapNodes(Tree& other) { topLevel_.swap(other.topLevel_); }
+void Tree::SwapNodes(Tree& other) {
+  if (NodesLeaving) NodesLeaving(nullptr);
+  if (other.NodesLeaving) other.NodesLeaving(nullptr);
+  topLevel_.swap(other.topLevel_);
+}
 
 void Tree::SortChildren(TreeNode* parent) {
   auto& siblings = SiblingsOf(parent);

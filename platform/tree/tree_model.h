@@ -12,6 +12,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -96,6 +97,9 @@ class Tree {
   bool TreeModified = false;
   /// Re-entrance guard of PlaceNode; also raised while the loader repairs the tree.
   bool PlacingNode = false;
+  /// Told before a node and its subtree leave the tree (RemoveNode), or with null before every
+  /// node does (Clear, SwapNodes), so that holders of node pointers can let go of them.
+  std::function<void(const TreeNode* leaving)> NodesLeaving;
 
  private:
   std::vector<std::unique_ptr<TreeNode>>& SiblingsOf(TreeNode* parent);

@@ -423,7 +423,8 @@ INSTANTIATE_TEST_SUITE_P(
         MenuOpenCase{"WrongPasswordThenTheRightOne", TStart::kWrongPassword, TCommand::kReopenStart,
                      "kept"},
         MenuOpenCase{"WrongPasswordThenOpen", TStart::kWrongPassword, TCommand::kOpen, "kept"},
-        MenuOpenCase{"SaveAsShowsTheCopy", TStart::kGood, TCommand::kSaveAs, ""}),
+        // The copy carries the history: its most recent topic is shown.
+        MenuOpenCase{"SaveAsShowsTheCopy", TStart::kGood, TCommand::kSaveAs, "kept"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class FailedMenuOpenTest : public MenuOpenTest {};

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# End-to-end under a virtual X server: a copy of the example database gets a topic full of links
+# to "Read a whole file" (vorlan-kb add); vorlan opens it, the End key in the tree loads that
+# topic, a click on a link loads the linked topic, Alt+Left goes back, and the window is closed.
+# The history member of the saved file (vorlan-kb extract) then holds the linked topic first and
+# the links topic second, each naming its line of the tree member, and the node remembered as
+# selected at the close is the links topic again.
+#   e2e_links.sh VORLAN_EXE VORLAN_KB_EXE EXAMPLE.vnb
+# Run it under xvfb-run (CTest does: see CMakeLists.txt).
+set -euo pipefail
+. "$(dirname "$0")/e2e_common.sh"
+exe="$1"
+kb="$2"
+example="$3"
+scratch="$(mktemp -d)"
+trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+export VORLAN_REGISTRY_FILE="$scratch/user.reg"
+export VORLAN_TEMP_DIR="$scratch/tmp"
+export XDG_RUNTIME_DIR="$scratch/run"
+mkdir -p "$VORLAN_TEMP_DIR" "$XDG_RUNTIME_DIR"
+chmod 700 "$scratch" "$VORLAN_TEMP_DIR" "$XDG_RUNTIME_DIR"
+cp "$example" "$scratch/Links.vnb"
+target="$("$kb" list "$scratch/Links.vnb" | awk -F'\t' '$3 == "Read a whole file" {print $1}')"
+[ -n "$target" ] || { echo "the example has no topic 'Read a whole file'" >&2; exit 1; }
+address="$(printf 'vnk://%04X' "$target")"
+# Lines of links side by side ("(" ends a link word without being part of the next one), so
+# that a click anywhere on the text lands on a link or right beside one.
+line=""
+for _ in $(seq 1 40); do line="$line$address("; done
+for _ in $(seq 1 60); do echo "$line"; done | "$kb" add "$scratch/Links.vnb" --name "Zz Links"
+
+"$exe" "$scratch/Links.vnb" &
+pid=$!
+window="$(main_window "$pid")"
+[ -n "$window" ] || { echo "no main window" >&2; exit 1; }
+sleep 1
+xdotool windowfocus --sync "$window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The tree is on the left: a click on it gives it the focus, End loads its last row, the links
+# topic (topics follow the folders under the root).
+xdotool mousemove --window "$window" 30 120 click 1
+sleep 0.5
+xdotool key --window "$window" End
+sleep 1
+# A click on the text of the topic: a few positions a few pixels apart, so that one of them is
+# on a link word; once the linked topic is shown the other clicks land on its text.
+for dx in 0 3 6 9 12; do
+  xdotool mousemove --window "$window" $((WIDTH * 7 / 10 + dx)) $((HEIGHT / 2)) click 1
+  sleep 0.4
+done
+sleep 0.5
+xdotool key --window "$window" alt+Left
+sleep 1
+xdotool key --window "$window" alt+v
+sleep 0.3
+xdotool key --window "$window" x 2>/dev/null || true
+sleep 1
+# A question at close (backup) is answered No.
+xdotool key n 2>/dev/null || true
+wait_for_exit "$pid" "the window did not close"
+pid=""
+
+"$kb" extract "$scratch/Links.vnb" "$scratch/members"
+hst="$(ls "$scratch"/members/*.hst 2>/dev/null | head -n1)"
+vnk="$(ls "$scratch"/members/*.vnk | head -n1)"
+[ -n "$hst" ] || { echo "no history in the saved file" >&2; exit 1; }
+mapfile -t entries < <(tr -d '\r' <"$hst")
+mapfile -t nodes < <(tr -d '\r' <"$vnk" | sed 's/^\t*//')
+[ "${#entries[@]}" -ge 2 ] || { echo "history: ${entries[*]}" >&2; exit 1; }
+first="${nodes[${entries[0]}]}"
+second="${nodes[${entries[1]}]}"
+[ "$first" = "${target}_Read a whole file" ] ||
+  { echo "the link was not followed: first history entry '$first'" >&2; exit 1; }
+case "$second" in
+  *"_Zz Links") ;;
+  *) echo "second history entry '$second'" >&2; exit 1 ;;
+esac
+# Back showed the links topic again: it is the node the close remembered as selected.
+last="$(iconv -f UTF-16LE -t UTF-8 "$VORLAN_REGISTRY_FILE" | tr -d '\r' |
+  sed -n '/MRU\\Node\]/,/^\[/p' | sed -n 's/^"Index"=dword://p')"
+[ -n "$last" ] && [ "$((16#$last))" = "${entries[1]}" ] ||
+  { echo "Back did not return to the links topic (last node '$last')" >&2; exit 1; }
+echo "ok"
