@@ -1,6 +1,6 @@
 // Saves write the combined file on a worker thread while the user goes on editing. The worker
 // is held back or failed through the file layer's fault-injection hook; the window is driven as
-// the user drives it (F6 saves the topic, closing the window closes the database).
+// the user drives it (Topic > Save saves the topic, closing the window closes the database).
 
 #include <gtest/gtest.h>
 
@@ -65,17 +65,16 @@ class BackgroundSaveTest : public MainWindowTest {
     window = std::make_unique<TVorlan_Editor>(dir.filePath("work") + "/", &prompter, QString(),
                                               nullptr, ops);
     window->FirstPaint();
-    ShowActive();  // F6 reaches the window
+    ShowActive();
   }
 
-  /// Gives topic `topic` the name and text of `state` and saves it with F6.
+  /// Gives topic `topic` the name and text of `state` and saves it from the Topic menu.
   void SaveState(TreeNode* topic, int state) {
     SelectAndLoad(topic);
     window->TopicSheet->TopicE->setText(StateName(state));
     window->TopicSheet->TopicMemoSource->SetText(StateText(state));
     window->TopicSheet->TopicMemoSource->SetModified(true);
-    window->TopicSheet->TopicMemo->setFocus();
-    PressKey(window.get(), Qt::Key_F6);
+    window->Menus.SaveTopic1->trigger();  // Topic > Save
     ASSERT_FALSE(window->Topic().Pending());
   }
 
