@@ -139,6 +139,7 @@ TEST_F(BackgroundSaveTest, TheFileAlwaysHoldsOneWholeSavedStateWhileSavesRace) {
   const QString path = OpenNew("Always.vnb");
   SelectAndLoad(Root());
   TreeNode* topic = AddTopic(StateName(0), StateText(0));
+  WaitUntilSaved();  // from here on every state on disk has the topic
   int seen = 0;
   for (int state = 1; state <= 12; ++state) {
     SaveState(topic, state);
