@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/start_options.h"
+#include "app/startup_trace.h"
 #include "app/termination_signals.h"
 #include "app/vorlan_editor.h"
 #include "components/vorlan_splash.h"
@@ -26,7 +27,9 @@ const QString kRecentDatabasesKey =
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  vorlan::TraceStartup("main");
   QApplication app(argc, argv);
+  vorlan::TraceStartup("application");
   // No display name: the toolkit would append it to every window caption ("Confirm — Vorlan").
   QApplication::setApplicationName(QStringLiteral("Vorlan"));
   // Every window carries the program's icon; the desktop entry names the same one.
@@ -54,14 +57,18 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   const QString workingFolder = owned->Path();
+  vorlan::TraceStartup("working-folder");
 
   // The splash stays up while the main window builds itself and closes shortly after the
   // window's first paint; it deletes itself when it closes.
   auto* splash = new vorlan::TVorlan_Splash();
   splash->show();
   splash->repaint();
+  vorlan::TraceStartup("splash");
   vorlan::TVorlan_Editor window(workingFolder, nullptr, kRecentDatabasesKey);
   window.SetSplash(splash);
+  vorlan::TraceStartup("window");
+  new vorlan::TTreePaintTrace(window.DCTree);
 #ifdef VORLAN_HAVE_INSTANCE
   QObject::connect(&instance, &vorlan::TSingleInstance::RestoreRequested, &window, [&window] {
     window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);

@@ -214,7 +214,7 @@ bool TTopicWorkflow::SaveNewTopic(const QString& name) {
   TreeNode* node = AddTopicNode(tree_.Selected(), name, id);
   page_.KeyWordsCBox->AddKeyword(page_.KeyWordsCBox->currentText());
   db_.SaveTree();
-  db_.SaveDatabase();
+  db_.SaveDatabaseInBackground();
   db_.KnowledgeTree().TreeModified = false;
   NewTopicMode = false;
   TopicDirty = false;
@@ -233,7 +233,7 @@ bool TTopicWorkflow::SaveExistingTopic(TreeNode* node, const QString& name) {
   PlaceNode(db_.KnowledgeTree(), node);
   tree_.RefreshFromModel(node);
   db_.SaveTree();
-  db_.SaveDatabase();
+  db_.SaveDatabaseInBackground();
   db_.KnowledgeTree().TreeModified = false;
   if (SheetCaptionChanged) SheetCaptionChanged(TopicSheetCaption(name));
   page_.KeyWordsCBox->AddKeyword(page_.KeyWordsCBox->currentText());

@@ -156,7 +156,7 @@ void TTreeCommands::DeleteBtnClick() {
   tree_.RefreshFromModel(after);
   if (!deleted) return;
   db_.SaveTree();
-  db_.SaveDatabase();
+  db_.SaveDatabaseInBackground();
   tree.TreeModified = false;
   if (LoadSelected) LoadSelected();
 }
@@ -186,7 +186,7 @@ void TTreeCommands::CollapseAllBtnClick() {
 void TTreeCommands::SaveTreeIfModified() {
   if (!db_.IsOpen() || !db_.KnowledgeTree().TreeModified) return;
   db_.SaveTree();
-  db_.SaveDatabase();
+  db_.SaveDatabaseInBackground();
   db_.KnowledgeTree().TreeModified = false;
 }
 

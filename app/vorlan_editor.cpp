@@ -35,12 +35,12 @@ void TVorlan_Editor::Run(const std::function<void()>& command) {
 }
 
 TVorlan_Editor::TVorlan_Editor(const QString& workingFolder, TPrompter* prompter,
-                               const QString& recentKey, QWidget* parent)
+                               const QString& recentKey, QWidget* parent, FileOps& fileOps)
     : QMainWindow(parent),
       FormPoser1(this, settingskeys::kWin),
       ownedPrompter_(prompter == nullptr ? std::make_unique<TQtPrompter>(this) : nullptr),
       prompter_(prompter == nullptr ? ownedPrompter_.get() : prompter),
-      db_(std::make_unique<Database>(workingFolder, this)),
+      db_(std::make_unique<Database>(workingFolder, this, fileOps)),
       model_(std::make_unique<TreeItemModel>(db_->KnowledgeTree())),
       catalogue_([] { return ReadSchemesPath(); }) {
   setWindowTitle(QStringLiteral("Vorlan"));

@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <memory>
@@ -55,9 +56,11 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
  public:
   /// `workingFolder` ends with "/" (GetWorkingFolder). With a null `prompter` the window asks
   /// through real dialogs; otherwise `prompter` must outlive the window. `recentKey` is the
-  /// registry key of the recent databases (empty: memory only).
+  /// registry key of the recent databases (empty: memory only). Combined files are written
+  /// through `fileOps`, which must outlive the window.
   TVorlan_Editor(const QString& workingFolder, TPrompter* prompter = nullptr,
-                 const QString& recentKey = QString(), QWidget* parent = nullptr);
+                 const QString& recentKey = QString(), QWidget* parent = nullptr,
+                 FileOps& fileOps = PosixFileOps());
   ~TVorlan_Editor() override;
 
   /// The first database (run after the first showing): the first argument when it names an
@@ -145,6 +148,12 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   bool FirstPaintDone() const override { return formShown_; }
   std::optional<QString> AskPassword(const QString& combinedFile) override;
   void SetBusy(bool busy) override;
+  /// A write of the combined file in the background: the status bar says so when it lasts
+  /// longer than a glance (kSaveShownAfterMs), so that short ones do not flicker.
+  void SaveRunning(bool running) override;
+  static constexpr int kSaveShownAfterMs = 150;
+  /// "Saving..." at the right of the status bar while a long background save runs.
+  QLabel* SavingPnl = nullptr;
 
   // ISyntaxListsHost
   void ClearSyntaxLists() override;
@@ -267,6 +276,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   std::optional<QStringList> firstDatabaseArguments_;
   bool endingWithoutAsking_ = false;  // EndWithoutAsking ran: a close asks nothing
   bool formShown_ = false;
+  QTimer savingShown_;  // shows SavingPnl when a background save lasts
   bool firstPaintQueued_ = false;
 };
 

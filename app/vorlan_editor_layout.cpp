@@ -92,6 +92,13 @@ void TVorlan_Editor::BuildStatusBar() {
       statusBar()->addWidget(StatusPanels[i], 1);
     }
   }
+  SavingPnl = new QLabel(QStringLiteral("Saving..."), this);
+  SavingPnl->setObjectName(QStringLiteral("SavingPnl"));
+  SavingPnl->hide();
+  statusBar()->addPermanentWidget(SavingPnl);
+  savingShown_.setSingleShot(true);
+  savingShown_.setInterval(kSaveShownAfterMs);
+  connect(&savingShown_, &QTimer::timeout, SavingPnl, &QWidget::show);
   // The folder hint lies over panel 3, inset by 3 pixels, and follows its size.
   FolderHintPnl = new QWidget(StatusPanels[3]);
   FolderHintPnl->setObjectName(QStringLiteral("FolderHintPnl"));

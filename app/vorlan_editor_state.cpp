@@ -10,6 +10,7 @@
 
 #include "app/busy_cursor.h"
 #include "app/silent_abort.h"
+#include "app/startup_trace.h"
 #include "app/topic_recovery.h"
 #include "app/vorlan_editor.h"
 #include "components/vorlan_splash.h"
@@ -40,6 +41,15 @@ void TVorlan_Editor::SetBusy(bool busy) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   } else {
     QGuiApplication::restoreOverrideCursor();
+  }
+}
+
+void TVorlan_Editor::SaveRunning(bool running) {
+  if (!running) {
+    savingShown_.stop();
+    SavingPnl->hide();
+  } else if (!SavingPnl->isVisible() && !savingShown_.isActive()) {
+    savingShown_.start();
   }
 }
 
@@ -102,15 +112,18 @@ void TVorlan_Editor::DatabaseOpenAttempted() {
 }
 
 void TVorlan_Editor::OpenFirstDatabase(const QStringList& arguments) {
+  TraceStartup("first-database");
   if (!arguments.isEmpty()) {
     const QFileInfo first(arguments.front());
     if (first.isFile() && first.suffix().compare(QStringLiteral("vnb"), Qt::CaseInsensitive) == 0) {
       OpenDatabaseFile(first.absoluteFilePath());
+      TraceStartup("database-opened");
       return;
     }
   }
   const QStringList items = recent_.Items();
   if (!items.isEmpty() && QFileInfo::exists(items.front())) OpenDatabaseFile(items.front());
+  TraceStartup("database-opened");
 }
 
 void TVorlan_Editor::OpenFirstDatabaseWhenShown(const QStringList& arguments) {
@@ -137,6 +150,7 @@ void TVorlan_Editor::SetSplash(TVorlan_Splash* splash) { splash_ = splash; }
 void TVorlan_Editor::FirstPaint() {
   if (formShown_) return;
   formShown_ = true;
+  TraceStartup("first-paint");
   ApplyMainFont();
   Run([this] {
     TreePanelCtl->RestorePanelWidth([](int least) { return RestoreTreeWidth(least); });

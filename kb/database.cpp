@@ -3,6 +3,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "crypto/password_key.h"
@@ -14,9 +17,21 @@
 #include "kb/topic_table_open.h"
 #include "kb/tree_file.h"
 #include "kb/working_folder.h"
+#include "platform/files/file_clone.h"
 #include "platform/files/safe_file.h"
 
 namespace vorlan {
+
+/// One background write: the copy of the members it packs and what it gives back.
+struct Database::Write {
+  uint64_t id = 0;
+  MemberPaths copies;  // the members as they were when the save was asked for
+  DatabaseKey key;
+  MemberMarks marks;  // the members' stamps at that moment
+  bool written = false;
+  QString error;
+  std::thread worker;
+};
 
 namespace {
 
@@ -104,7 +119,8 @@ Database::Database(QString workingFolder, DatabaseHost* host, FileOps& fileOps)
     : workingFolder_(std::move(workingFolder)),
       host_(host ? *host : defaultHost_),
       fileOps_(fileOps),
-      topics_(table_, &host_) {
+      topics_(table_, &host_),
+      notifier_(std::make_unique<QObject>()) {
   table_.SetFileOps(fileOps_);
   tree_.NodesLeaving = [this](const TreeNode* leaving) {
     if (leaving == nullptr) {
@@ -115,7 +131,10 @@ Database::Database(QString workingFolder, DatabaseHost* host, FileOps& fileOps)
   };
 }
 
-Database::~Database() { table_.Close(); }
+Database::~Database() {
+  if (write_) write_->worker.join();
+  table_.Close();
+}
 
 bool Database::IsOpen() const { return table_.Active() && !table_.FileName().isEmpty(); }
 
@@ -148,6 +167,7 @@ OpenResult Database::Fail(OpenOutcome outcome, const QString& target, const QStr
 
 OpenResult Database::OpenDatabase(const QString& fileName, const OpenOptions& options) {
   BusyScope busy(host_);
+  WaitForSave();
   Forget(/*clean=*/true);
   forWriting_ = options.forWriting;
 
@@ -308,7 +328,7 @@ bool Database::SaveTree() {
   return true;
 }
 
-bool Database::SaveDatabase() { return Save(/*reopenTable=*/true); }
+bool Database::SaveDatabase() { return Save(/*closeTable=*/false); }
 
 void Database::LoadHistory() {
   bookmarks_.Clear();
@@ -389,53 +409,152 @@ bool Database::KeepDamagedOriginal() {
   return true;
 }
 
-bool Database::Save(bool reopenTable) {
+Database::SaveCheck Database::CheckSave() {
   lastError_.clear();
-  if (members_.empty() || currentName_.isEmpty()) return true;
+  if (members_.empty() || currentName_.isEmpty()) return SaveCheck::kNothingToWrite;
   if (IsOpen() && topics_.ScanInProgress()) {
     lastError_ = QStringLiteral("A table scan is running");
-    return false;
+    return SaveCheck::kRefused;
   }
-  if (!MembersChanged(members_, marks_) && currentKey_ == storedKey_) return true;
+  if (!MembersChanged(members_, marks_) && currentKey_ == storedKey_) {
+    return SaveCheck::kNothingToWrite;
+  }
   if (!treeWriteError_.isEmpty()) {
     // The tree file on disk is not the tree shown: packing it would lose the folders.
     lastError_ = QStringLiteral("Cannot save %1: %2").arg(currentName_, treeWriteError_);
-    return false;
+    return SaveCheck::kRefused;
   }
   if (!forWriting_) {
     lastError_ = QStringLiteral("%1 was opened for reading only").arg(currentName_);
-    return false;
+    return SaveCheck::kRefused;
   }
   const QString damage = CheckMembersIntact();
   if (!damage.isEmpty()) {
     lastError_ = QStringLiteral("Cannot save %1: %2.\nThe database file was left as it was.")
                      .arg(currentName_, damage);
-    return false;
+    return SaveCheck::kRefused;
   }
-  if (!KeepDamagedOriginal()) return false;
+  if (!KeepDamagedOriginal()) return SaveCheck::kRefused;
+  return SaveCheck::kWrite;
+}
 
-  BusyScope busy(host_);
-  const bool wasActive = table_.Active() && reopenTable;
-  table_.Close();  // flushes the table and memo files
-
-  Trailer trailer = Trailer::ForMembers(QFileInfo(currentName_).fileName());
-  const bool written =
-      WriteCombinedFile(currentKey_, members_.base, currentName_, trailer, &lastError_, fileOps_);
-  if (written) {
-    marks_ = ClearMemberMarks(members_);
-    storedKey_ = currentKey_;
-    RecordHeldMembers();
-  }
-
-  if (wasActive) {
-    try {
-      table_.Open();
-    } catch (const DbfError& e) {
-      lastError_ = QString::fromUtf8(e.what());
+bool Database::StartWrite() {
+  auto write = std::make_unique<Write>();
+  write->id = ++writeCount_;
+  // The copies sit beside the members under a name no working name can take; cleaning the
+  // working folder removes them with the members.
+  const QFileInfo base(members_.base);
+  write->copies = SetWorkingFileNames(base.path() + QLatin1Char('/') + base.completeBaseName() +
+                                      QStringLiteral("~save.vnk"));
+  // The table engine's writes have all reached the operating system: the files are whole now.
+  write->marks = StampMembers(members_);
+  for (size_t i = 0; i < members_.members.size(); ++i) {
+    QFile::remove(write->copies.members[i]);
+    if (!write->marks.stamps[i].exists) continue;
+    QString error;
+    if (!CloneFile(members_.members[i], write->copies.members[i], &error)) {
+      for (const QString& copy : write->copies.members) QFile::remove(copy);
+      lastError_ = QStringLiteral("Cannot save %1: %2").arg(currentName_, error);
+      lastWriteOk_ = false;
       return false;
     }
   }
-  return written;
+  write->key = currentKey_;
+  Write* job = write.get();
+  const QString target = currentName_;
+  FileOps* ops = &fileOps_;
+  const uint64_t id = job->id;
+  job->worker = std::thread([this, job, target, ops, id] {
+    Trailer trailer = Trailer::ForMembers(QFileInfo(target).fileName());
+    job->written =
+        WriteCombinedFile(job->key, job->copies.base, target, trailer, &job->error, *ops);
+    // After the write: the file is on disk the sooner.
+    if (job->written) CompleteRacyMarks(job->marks, job->copies);
+    for (const QString& copy : job->copies.members) QFile::remove(copy);
+    // The window's thread takes the result over when it next looks at its events. The
+    // notifier lives as long as this database, which joins the worker before it goes.
+    QMetaObject::invokeMethod(
+        notifier_.get(), [this, id] { CollectWrite(id, /*report=*/true, /*followUp=*/true); },
+        Qt::QueuedConnection);
+  });
+  write_ = std::move(write);
+  host_.SaveRunning(true);
+  return true;
+}
+
+bool Database::CollectWrite(uint64_t id, bool report, bool followUp) {
+  if (!write_ || (id != 0 && write_->id != id)) return lastWriteOk_;
+  write_->worker.join();
+  std::unique_ptr<Write> write = std::move(write_);
+  lastWriteOk_ = write->written;
+  if (write->written) {
+    marks_ = write->marks;
+    storedKey_ = write->key;
+    RecordHeldMembers();
+  } else {
+    lastError_ = write->error;
+    if (report) {
+      host_.ShowError(QStringLiteral("Error"),
+                      QStringLiteral("Cannot save %1: %2\nThe database file was left as it was; "
+                                     "the changes are kept and saved with the next save.")
+                          .arg(currentName_, write->error));
+    }
+  }
+  if (followUp && writeAgain_) {
+    writeAgain_ = false;
+    if (CheckSave() == SaveCheck::kWrite && StartWrite()) return lastWriteOk_;
+    if (report && !lastError_.isEmpty()) host_.ShowError(QStringLiteral("Error"), lastError_);
+  }
+  if (!write_) host_.SaveRunning(false);
+  return lastWriteOk_;
+}
+
+bool Database::SaveInProgress() const { return write_ != nullptr || writeAgain_; }
+
+bool Database::WaitForSave() {
+  bool ok = true;
+  while (write_) {
+    ok = CollectWrite(0, /*report=*/false, /*followUp=*/true);
+  }
+  writeAgain_ = false;
+  if (!ok && lastError_.isEmpty()) lastError_ = QStringLiteral("the save failed");
+  return ok;
+}
+
+bool Database::SaveDatabaseInBackground() {
+  if (write_) {
+    writeAgain_ = true;
+    return true;
+  }
+  switch (CheckSave()) {
+    case SaveCheck::kNothingToWrite:
+      return true;
+    case SaveCheck::kRefused:
+      return false;
+    case SaveCheck::kWrite:
+      break;
+  }
+  return StartWrite();
+}
+
+bool Database::Save(bool closeTable) {
+  if (write_) {
+    BusyScope busy(host_);
+    WaitForSave();
+  }
+  switch (CheckSave()) {
+    case SaveCheck::kNothingToWrite:
+      return true;
+    case SaveCheck::kRefused:
+      return false;
+    case SaveCheck::kWrite:
+      break;
+  }
+  BusyScope busy(host_);
+  if (closeTable) table_.Close();
+  // The same write as in the background, waited for here.
+  if (!StartWrite()) return false;
+  return CollectWrite(write_->id, /*report=*/false, /*followUp=*/false);
 }
 
 bool Database::CopyDatabaseTo(const QString& target) {
@@ -471,7 +590,7 @@ bool Database::CloseDatabase() {
   }
   host_.BeforeHistorySave();
   SaveHistory(/*force=*/false);  // a history that cannot be written must not stop the save
-  const bool saved = SaveTree() && Save(/*reopenTable=*/false);
+  const bool saved = SaveTree() && Save(/*closeTable=*/true);  // waits for a background write
   table_.Close();
   if (saved) {
     CleanWorkingFolder(workingFolder_);
@@ -484,6 +603,9 @@ bool Database::CloseDatabase() {
   return saved;
 }
 
-void Database::DiscardDatabase() { Forget(/*clean=*/true); }
+void Database::DiscardDatabase() {
+  WaitForSave();
+  Forget(/*clean=*/true);
+}
 
 }  // namespace vorlan

@@ -8,8 +8,14 @@
 // them into the combined file again. Switching and closing go through: save the tree,
 // SaveDatabase, and clean the working folder only when that save succeeded, so that nothing the
 // user wrote is lost when the combined file cannot be written.
+//
+// The window saves in the background: SaveDatabaseInBackground copies the members aside (cheap
+// next to packing them) and a worker thread writes the combined file from that copy while the
+// user goes on editing. Everything that needs the file on disk (SaveDatabase, CopyDatabaseTo,
+// CloseDatabase, OpenDatabase, the destructor) first waits for the write in flight.
 
 #include <QString>
+#include <QObject>
 #include <QStringList>
 #include <array>
 #include <cstdint>
@@ -130,6 +136,21 @@ class Database {
   /// untouched.
   bool SaveDatabase();
 
+  /// SaveDatabase without waiting for the disk: when a member or the key changed, copies the
+  /// members aside and packs the copy into the combined file on a worker thread. A request
+  /// while a write runs is remembered, and one more write with everything changed by then
+  /// follows it. False (LastError) when the save cannot start, for the reasons SaveDatabase
+  /// refuses; a write that fails is shown through the host (ShowError) on this thread when it
+  /// ends, with the working files kept and the old combined file whole.
+  bool SaveDatabaseInBackground();
+
+  /// True while a background write runs or one waits to follow it.
+  bool SaveInProgress() const;
+
+  /// Waits for the write in flight and the one waiting to follow it. False (LastError) when
+  /// the last of them failed; true when they succeeded or none ran. Shows nothing.
+  bool WaitForSave();
+
   /// `CopyDatabaseTo`: writes the history and bookmark files, saves, then copies the combined file to `target` (replacing it, keeping
   /// the combined file's modification time). False when `target` is empty, there is no combined
   /// file, `target` names the combined file itself (ignoring case), or the copy failed.
@@ -149,10 +170,19 @@ class Database {
   const QString& LastError() const { return lastError_; }
 
  private:
+  struct Write;
+  enum class SaveCheck { kNothingToWrite, kRefused, kWrite };
+  /// Whether a save has something to write and may write it (LastError when refused).
+  SaveCheck CheckSave();
+  /// Copies the members aside and starts the worker that packs the copy.
+  bool StartWrite();
+  /// Waits for the write `id` (any write when 0), takes over its result and shows a failure
+  /// when `report`. Starts the write that waits to follow it when `followUp`.
+  bool CollectWrite(uint64_t id, bool report, bool followUp);
   void Forget(bool clean);
   /// `LoadHistory`: the bookmark file (when the history file exists too), then the history.
   void LoadHistory();
-  bool Save(bool reopenTable);
+  bool Save(bool closeTable);
   /// Empty while every working file the database had is still there, whole; otherwise what
   /// happened to it.
   QString CheckMembersIntact() const;
@@ -184,6 +214,11 @@ class Database {
   bool damagedOriginal_ = false;  // opened with members missing; not yet kept
   QString treeWriteError_;        // why the last tree write failed; saves wait for a good one
   std::array<bool, combined_file::kMemberCount> heldMembers_{};
+  std::unique_ptr<Write> write_;  // the background write in flight
+  bool writeAgain_ = false;       // a save was requested while it ran
+  bool lastWriteOk_ = true;
+  uint64_t writeCount_ = 0;
+  std::unique_ptr<QObject> notifier_;  // receives the end of a write on this thread
 };
 
 }  // namespace vorlan

@@ -43,6 +43,9 @@ class DatabaseHost : public TopicTableHost {
 
   /// Long actions run between SetBusy(true) and SetBusy(false) (the hourglass cursor).
   virtual void SetBusy(bool /*busy*/) {}
+
+  /// A background write of the combined file started (true) or the last one ended (false).
+  virtual void SaveRunning(bool /*running*/) {}
 };
 
 }  // namespace vorlan

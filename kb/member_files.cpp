@@ -54,7 +54,7 @@ MemberStamp StampOf(const QString& path) {
   return stamp;
 }
 
-MemberMarks ClearMemberMarks(const MemberPaths& paths) {
+MemberMarks StampMembers(const MemberPaths& paths) {
   struct timespec now;
   ::clock_gettime(CLOCK_REALTIME, &now);
   const int64_t racySince = Nanoseconds(now) - kRacyWindowNs;
@@ -62,11 +62,21 @@ MemberMarks ClearMemberMarks(const MemberPaths& paths) {
   for (int i = 0; i < cf::kMemberCount; ++i) {
     MemberStamp& stamp = marks.stamps[i];
     stamp = StampOf(paths.members[i]);
-    if (stamp.exists && std::max(stamp.modifiedNs, stamp.changedNs) >= racySince) {
-      stamp.racy = true;
-      stamp.crc = FileCrc32(paths.members[i], stamp.unreadable);
-    }
+    stamp.racy = stamp.exists && std::max(stamp.modifiedNs, stamp.changedNs) >= racySince;
   }
+  return marks;
+}
+
+void CompleteRacyMarks(MemberMarks& marks, const MemberPaths& copies) {
+  for (int i = 0; i < cf::kMemberCount; ++i) {
+    MemberStamp& stamp = marks.stamps[i];
+    if (stamp.racy) stamp.crc = FileCrc32(copies.members[i], stamp.unreadable);
+  }
+}
+
+MemberMarks ClearMemberMarks(const MemberPaths& paths) {
+  MemberMarks marks = StampMembers(paths);
+  CompleteRacyMarks(marks, paths);
   return marks;
 }
 

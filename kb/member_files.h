@@ -74,6 +74,12 @@ MemberStamp StampOf(const QString& path);
 /// next save.
 MemberMarks ClearMemberMarks(const MemberPaths& paths);
 
+/// ClearMemberMarks in two steps, for a save that packs copies of the members: the stamps of
+/// `paths` now (racy ones without their CRC yet), then the CRC-32 of each racy member taken
+/// from `copies`, which hold the same bytes as the members had when they were stamped.
+MemberMarks StampMembers(const MemberPaths& paths);
+void CompleteRacyMarks(MemberMarks& marks, const MemberPaths& copies);
+
 /// `MembersChanged`: true when one of the first four members (".vnk", ".dbf", ".dbt", ".hst")
 /// exists and differs from its mark (for a racy mark: in its stamp or in its CRC-32). The
 /// bookmarks member is not looked at.

@@ -1,25 +1,37 @@
 #!/usr/bin/env bash
-# Builds the storage and exchange benchmarks (Release, in build-bench/), runs them on a generated
-# database of about 10,000 topics and on 1,000 exchanged topics, times python3-dbfread reading the
-# same table, and prints every figure beside the reference measured in the same run, with the
-# goals. Then opens and saves a 5 MB source file in a file page beside QScintilla's own C++ lexer
-# and cp + fsync. Exits non-zero only when the build or a run fails; a missed goal is printed as
-# MISS.
-#   scripts/bench.sh            (VORLAN_BENCH_MIN_TIME=seconds per benchmark, default 0.5)
+# Builds the benchmarks and the program (Release, in build-bench/), runs them on generated
+# databases of 1,000 and 10,000 topics and on 1,000 exchanged topics, times python3-dbfread
+# reading the same table and the program's start under Xvfb, opens and saves a 5 MB source file
+# in a file page beside QScintilla's own C++ lexer and cp + fsync, and prints every figure beside
+# the reference measured in the same run, with the goals. Exits non-zero only when the build or a
+# run fails; a missed goal is printed as MISS.
+#   scripts/bench.sh [BUILD_DIR]   (an existing build folder is built in as it is configured)
+#   VORLAN_BENCH_MIN_TIME=seconds per benchmark (default 0.5), VORLAN_BENCH_REPETITIONS (3),
+#   VORLAN_BENCH_STARTS=program starts per size (5)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${VORLAN_BENCH_BUILD_DIR:-$root/build-bench}"
 min_time="${VORLAN_BENCH_MIN_TIME:-0.5}"
 repetitions="${VORLAN_BENCH_REPETITIONS:-3}"
+starts="${VORLAN_BENCH_STARTS:-5}"
 python=/usr/bin/python3
 started=$SECONDS
 
-echo "== building the benchmarks in $build"
-mkdir -p "$build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DVORLAN_BENCH=ON -DVORLAN_PARTS="platform/files;platform/dbf;platform/syntax;crypto;kb;exchange" \
-  >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" -j "$(nproc)" --target vorlan_bench_kb vorlan_bench_cipher vorlan_bench_exchange
+if [ $# -ge 1 ]; then
+  build="$(cd "$1" && pwd)"
+  [ -f "$build/CMakeCache.txt" ] || { echo "$build is not a configured build folder" >&2; exit 1; }
+  grep -q '^VORLAN_BENCH:BOOL=ON' "$build/CMakeCache.txt" ||
+    echo "note: $build was configured without VORLAN_BENCH=ON; its benchmarks may be missing" >&2
+  grep -q '^CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" ||
+    echo "note: $build is not a Release build: figures are not comparable" >&2
+  echo "== building the benchmarks in $build (configured as it is)"
+else
+  build="${VORLAN_BENCH_BUILD_DIR:-$root/build-bench}"
+  echo "== building the benchmarks in $build"
+  mkdir -p "$build"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DVORLAN_BENCH=ON >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
+fi
+cmake --build "$build" -j "$(nproc)" --target vorlan_bench_kb vorlan_bench_cipher vorlan_bench_exchange vorlan
 
 results="$build/bench-results"
 rm -rf "$results"
@@ -30,9 +42,29 @@ common=(--benchmark_min_time="$min_time" --benchmark_repetitions="$repetitions"
 echo "== cipher"
 "$build/bench/crypto/vorlan_bench_cipher" "${common[@]}" \
   --benchmark_out="$results/cipher.json" >"$results/cipher.txt"
-echo "== topic table and combined file"
+echo "== topic table and combined file, 10,000 topics"
 VORLAN_BENCH_EXPORT="$results/table" "$build/bench/kb/vorlan_bench_kb" "${common[@]}" \
   --benchmark_out="$results/kb.json" >"$results/kb.txt"
+echo "== topic table and saves, 1,000 topics"
+mkdir -p "$results/table-1000"
+VORLAN_BENCH_TOPICS=1000 VORLAN_BENCH_EXPORT="$results/table-1000" \
+  "$build/bench/kb/vorlan_bench_kb" "${common[@]}" \
+  --benchmark_filter='BM_(Read|NewTopicId|FindTopicRecord|BuildKeywordList|SaveTopic|CopyCombined)' \
+  --benchmark_out="$results/kb-1000.json" >"$results/kb-1000.txt"
+
+echo "== start to painted tree under Xvfb ($starts starts per size)"
+if command -v xvfb-run >/dev/null; then
+  for size in 1000 10000; do
+    table="$results/table"
+    [ "$size" = 1000 ] && table="$results/table-1000"
+    xvfb-run -a -s "-screen 0 1280x800x24" "$python" "$root/bench/app/start_time.py" \
+      "$build/app/vorlan" "$table/topics.vnb" "$starts" >"$results/start-$size.json"
+  done
+else
+  echo "xvfb-run is not installed: start times skipped"
+  echo '{}' >"$results/start-1000.json"
+  echo '{}' >"$results/start-10000.json"
+fi
 
 echo "== export and import of 1,000 topics"
 "$build/bench/exchange/vorlan_bench_exchange" "${common[@]}" \
@@ -83,33 +115,66 @@ def load(name):
 f = load("kb.json")
 f.update(load("cipher.json"))
 f.update({name.removesuffix("/iterations:3"): v for name, v in load("exchange.json").items()})
+small = load("kb-1000.json")
 with open(os.path.join(folder, "dbfread.json")) as fp:
     dbfread = json.load(fp)
 
-def t(name):
-    return f[name]["seconds"]
+def start_figures(size):
+    with open(os.path.join(folder, f"start-{size}.json")) as fp:
+        return json.load(fp)
+
+def median(values):
+    ordered = sorted(values)
+    n = len(ordered)
+    return ordered[n // 2] if n % 2 else (ordered[n // 2 - 1] + ordered[n // 2]) / 2
+
+def t(name, figures=None):
+    return (figures or f)[name]["seconds"]
 
 def ms(seconds):
     return f"{seconds * 1e3:9.2f} ms"
 
 rows = []
-def ratio_row(label, ours, ref_label, ref, goal):
+def ratio_row(label, ours, ref_label, ref, goal, limit=None):
+    """goal: at most this ratio; limit: at most these seconds (then the ratio is information)."""
     ratio = ours / ref
-    verdict = "info" if goal is None else ("PASS" if ratio <= goal else "MISS")
-    goal_text = "-" if goal is None else f"<= {goal:g}x"
+    if limit is not None:
+        verdict = "PASS" if ours <= limit else "MISS"
+        goal_text = f"<= {limit * 1e3:g} ms"
+    else:
+        verdict = "info" if goal is None else ("PASS" if ratio <= goal else "MISS")
+        goal_text = "-" if goal is None else f"<= {goal:g}x"
     rows.append((label, ms(ours), ref_label, ms(ref), f"{ratio:7.2f}x", goal_text, verdict))
 
-dbf = t("BM_ReadDbfBytes")
+def separator(title):
+    rows.append((title, "", "", "", "", "", ""))
+
+for size, figures in [(1000, small), (10000, f)]:
+    separator(f"-- {size:,} topics")
+    cp = t("BM_CopyCombinedFileAndSync", figures)
+    ratio_row("Save topic: window blocked", t("BM_SaveTopic/blocked", figures),
+              "cp + fsync of the .vnb", cp, None, limit=0.050)
+    ratio_row("Save topic: durable on disk", t("BM_SaveTopic/durable", figures),
+              "cp + fsync of the .vnb", cp, 1.5)
+    start = start_figures(size)
+    if start.get("starts"):
+        ratio_row("Start to painted tree (Xvfb)", median(start["starts"]), "read the .vnb once",
+                  median(start["reads"]), None, limit=0.4 if size == 10000 else None)
+    dbf_once = t("BM_ReadDbfBytes", figures)
+    both_once = t("BM_ReadDbfDbtBytes", figures)
+    for name, label in [("BM_NewTopicId", "NewTopicId (full scan)"),
+                        ("BM_FindTopicRecord/missing", "FindTopicRecord (id absent)"),
+                        ("BM_FindTopicRecord/last", "FindTopicRecord (last record)"),
+                        ("BM_BuildKeywordList/plain", "BuildKeywordList(false)"),
+                        ("BM_BuildKeywordList/with_ids", "BuildKeywordList(true)")]:
+        ratio_row(label, t(name, figures), "read .dbf once", dbf_once, 3)
+    ratio_row("ReadTopicMemo, every record", t("BM_ReadAllMemos", figures),
+              "read .dbf+.dbt once", both_once, 3)
+    ratio_row("  the same inside a Scan", t("BM_ReadAllMemosInScan", figures),
+              "read .dbf+.dbt once", both_once, 3)
+separator("-- 10,000 topics: the rest")
+
 dbf_dbt = t("BM_ReadDbfDbtBytes")
-for name, label in [("BM_NewTopicId", "NewTopicId (full scan)"),
-                    ("BM_FindTopicRecord/missing", "FindTopicRecord (id absent)"),
-                    ("BM_FindTopicRecord/last", "FindTopicRecord (last record)"),
-                    ("BM_BuildKeywordList/plain", "BuildKeywordList(false)"),
-                    ("BM_BuildKeywordList/with_ids", "BuildKeywordList(true)")]:
-    ratio_row(label, t(name), "read .dbf bytes once", dbf, 3)
-ratio_row("ReadTopicMemo, every record", t("BM_ReadAllMemos"), "read .dbf+.dbt once", dbf_dbt, 3)
-ratio_row("  the same inside a Scan", t("BM_ReadAllMemosInScan"), "read .dbf+.dbt once",
-          dbf_dbt, 3)
 ratio_row("  SplitMemoLines alone", t("BM_SplitAllMemoTexts"), "read .dbf+.dbt once", dbf_dbt,
           None)
 ratio_row("Every field of every record", t("BM_ReadAllRecords"), "read .dbf+.dbt once",
@@ -195,6 +260,9 @@ header = ("Figure", "Ours", "Reference", "Ref", "Ratio", "Goal", "")
 print()
 print("Ratio = ours / reference, both measured in this run (median of the repetitions, wall time).")
 for row in [header] + rows:
+    if not row[1]:
+        print(row[0])
+        continue
     print("  ".join(cell.ljust(widths[i]) if i in (0, 2, 5) else cell.rjust(widths[i])
                     for i, cell in enumerate(row)))
 
@@ -208,6 +276,13 @@ for name, label, checked in [("BM_CipherStreamFile", "CipherStream, file", True)
     verdict = ("PASS" if rate >= goal else "MISS") if checked else "info"
     goal_text = ">= 300 MB/s" if checked else "-"
     print(f"{label:32s} {rate / 1e6:8.1f} MB/s   {goal_text:12s} {verdict}")
+for size in (1000, 10000):
+    start = start_figures(size)
+    if start.get("steps"):
+        names = list(start["steps"][0].keys())
+        steps = "  ".join(f"{n} {median([run[n] for run in start['steps']]) * 1e3:.0f}"
+                          for n in names)
+        print(f"start of {size:,} topics, ms after the process started (medians): {steps}")
 if dbfread.get("seconds"):
     print(f"\npython3-dbfread read {dbfread['records']} records in {dbfread['seconds']:.2f} s")
 PY

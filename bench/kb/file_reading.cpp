@@ -113,6 +113,19 @@ void CopyWithFlushes(const std::vector<std::filesystem::path>& paths, size_t tai
   if (::fsync(folder.get()) != 0 && errno != EINVAL) Fail("cannot flush", target.parent_path());
 }
 
+void CopyAndSync(const std::filesystem::path& source, const std::filesystem::path& target) {
+  std::vector<char> buffer(kChunk);
+  Fd in(source, O_RDONLY);
+  Fd out(target, O_WRONLY | O_CREAT | O_TRUNC);
+  for (;;) {
+    const size_t got = ReadSome(in.get(), buffer.data(), kChunk, source);
+    if (got == 0) break;
+    WriteAll(out.get(), buffer.data(), got, target);
+  }
+  if (::fsync(out.get()) != 0) Fail("cannot flush", target);
+  if (::close(out.release()) != 0) Fail("cannot close", target);
+}
+
 void SplitFile(const std::filesystem::path& source, const std::vector<std::filesystem::path>& paths,
                const std::vector<uint64_t>& sizes) {
   std::vector<char> buffer(kChunk);

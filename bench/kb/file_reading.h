@@ -21,6 +21,10 @@ std::vector<uint8_t> FileBytes(const std::filesystem::path& path);
 void CopyWithFlushes(const std::vector<std::filesystem::path>& paths, size_t tailBytes,
                      const std::filesystem::path& target);
 
+/// `cp` + `fsync`: copies `source` to `target` (created or truncated) and flushes the copy to
+/// disk. Throws on error.
+void CopyAndSync(const std::filesystem::path& source, const std::filesystem::path& target);
+
 /// Splits the first bytes of `source` into the files `paths` of the given `sizes` (each
 /// replaced, not flushed): the file work of extracting members. Throws on error.
 void SplitFile(const std::filesystem::path& source, const std::vector<std::filesystem::path>& paths,

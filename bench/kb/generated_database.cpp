@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <QDate>
+#include <cstdlib>
 #include <QFileInfo>
 #include <QStringList>
 #include <array>
@@ -10,6 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "crypto/database_key.h"
+#include "kb/combined_file.h"
 #include "kb/topic_table.h"
 #include "kb/topic_table_format.h"
 #include "kb/topic_table_open.h"
@@ -176,6 +179,13 @@ const TemporaryFolder& Folder() {
   return folder;
 }
 
+/// VORLAN_BENCH_TOPICS when set (at most every identifier), else every identifier.
+int TopicsWanted() {
+  const char* text = std::getenv("VORLAN_BENCH_TOPICS");
+  const int wanted = text && *text ? std::atoi(text) : 0;
+  return wanted > 0 ? wanted : tt::kMaxId;
+}
+
 void Require(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string("generating the benchmark database: ") + what);
 }
@@ -204,7 +214,8 @@ GeneratedDatabase Generate() {
   TopicTable topics(table);
   CheckTopicTableAfterOpen(topics);
   const QDate deletedOn(2024, 5, 1);
-  for (int id = tt::kFirstTopicId; id <= tt::kMaxId; ++id) {
+  const int wanted = TopicsWanted();
+  for (int id = tt::kFirstTopicId; id <= tt::kMaxId && db.topicCount < wanted; ++id) {
     if (IsFree(id)) continue;
     const QString name = TopicName(random, id);
     Require(topics.WriteTopic(-1, id, name, Keywords(random), random.Pick(kSyntaxes),
@@ -251,6 +262,13 @@ void ExportTable(const std::filesystem::path& folder) {
   const auto options = std::filesystem::copy_options::overwrite_existing;
   std::filesystem::copy_file(db.members.table().toStdString(), folder / "topics.dbf", options);
   std::filesystem::copy_file(db.members.memo().toStdString(), folder / "topics.dbt", options);
+  QString error;
+  const QString combined = QString::fromStdString((folder / "topics.vnb").string());
+  if (!WriteCombinedFile(DatabaseKey(), db.workingBase, combined,
+                         Trailer::ForMembers(QStringLiteral("topics.vnb")), &error)) {
+    throw std::runtime_error("cannot write " + combined.toStdString() + ": " +
+                             error.toStdString());
+  }
 }
 
 uint64_t FileSize(const QString& path) { return static_cast<uint64_t>(QFileInfo(path).size()); }

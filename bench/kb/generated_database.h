@@ -1,6 +1,7 @@
 #pragma once
 
-// The database the storage benchmarks run on: about 10,000 topics of about 5 KB of source-like
+// The database the storage benchmarks run on: about 10,000 topics (VORLAN_BENCH_TOPICS sets
+// another number) of about 5 KB of source-like
 // text each, written once per process through the real table code (TTzDbf, TopicTable) into a
 // private temporary folder that is removed when the process ends. The content is the same on
 // every run: it comes from a fixed-seed generator.
@@ -33,7 +34,8 @@ const GeneratedDatabase& Database();
 std::filesystem::path ScratchFolder(const char* name);
 
 /// Copies the topic table (.dbf and .dbt) to `folder` as topics.dbf and topics.dbt, for other
-/// dBase readers to be timed on the same table. Throws when the copy fails.
+/// dBase readers to be timed on the same table, and writes the whole database there as the
+/// combined file topics.vnb (for timing the program's start). Throws when that fails.
 void ExportTable(const std::filesystem::path& folder);
 
 /// Size of a file in bytes.

@@ -5,9 +5,31 @@ namespace vorlan {
 FaultInjectingFileOps::FaultInjectingFileOps(int failAt, FileOps& real)
     : failAt_(failAt), real_(real) {}
 
+void FaultInjectingFileOps::SetHook(Hook hook) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  hook_ = std::move(hook);
+}
+
+int FaultInjectingFileOps::operations() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(log_.size());
+}
+
+QStringList FaultInjectingFileOps::log() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return log_;
+}
+
 bool FaultInjectingFileOps::Fails(const QString& name, QString& error) {
-  const bool fail = operations() == failAt_;
-  log_.append(name);
+  Hook hook;
+  bool fail = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fail = static_cast<int>(log_.size()) == failAt_;
+    log_.append(name);
+    hook = hook_;
+  }
+  if (hook && !hook(name)) fail = true;  // outside the lock: the hook may wait
   if (fail) error = QStringLiteral("injected failure of %1").arg(name);
   return fail;
 }

@@ -3,9 +3,14 @@
 // A FileOps that passes every call to another one, counts them, and makes exactly one of them
 // fail: the way tests show that a save interrupted at any point leaves the previous file intact.
 // Loop the failure point from 0 to the number of operations a clean run makes.
+//
+// A hook seen by every counted operation can also hold an operation back (a slow disk) or fail
+// it, on whichever thread it runs: saves write the combined file on a worker thread.
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <mutex>
 
 #include "platform/files/safe_file.h"
 
@@ -16,6 +21,11 @@ class FaultInjectingFileOps final : public FileOps {
   /// Operation number `failAt` (counting from 0) fails; -1 lets every operation through.
   /// A failing write first writes half of its bytes, as a full disk does.
   explicit FaultInjectingFileOps(int failAt = -1, FileOps& real = PosixFileOps());
+
+  /// Called before every counted operation with its name, on the thread that runs it; false
+  /// makes the operation fail as an injected failure does. It may block to make it slow.
+  using Hook = std::function<bool(const QString& name)>;
+  void SetHook(Hook hook);
 
   bool CreateTemp(const QString& target, bool ownerOnly, Handle& handle, QString& tempPath,
                   QString& error) override;
@@ -29,8 +39,8 @@ class FaultInjectingFileOps final : public FileOps {
 
   /// Operations counted so far, and their names in order ("create", "write", "sync", "close",
   /// "rename", "link", "sync-folder").
-  int operations() const { return static_cast<int>(log_.size()); }
-  const QStringList& log() const { return log_; }
+  int operations() const;
+  QStringList log() const;
 
  private:
   // Records the operation; true when this one is to fail (and sets `error`).
@@ -38,7 +48,9 @@ class FaultInjectingFileOps final : public FileOps {
 
   int failAt_;
   FileOps& real_;
+  mutable std::mutex mutex_;
   QStringList log_;
+  Hook hook_;
 };
 
 }  // namespace vorlan

@@ -229,7 +229,14 @@ class MainWindowTest : public ::testing::Test {
 
   /// Opens `path` with a separate database (password when given), as a reader beside the
   /// window's writer, and reads what it holds.
+  /// Saves run in the background: what is read is the file once the window's saves are done.
   TStoredDatabase ReadBack(const QString& path, const QString& password = QString()) {
+    window->Db().WaitForSave();
+    return ReadNow(path, password);
+  }
+
+  /// What `path` holds at this moment, a background save running or not.
+  TStoredDatabase ReadNow(const QString& path, const QString& password = QString()) {
     struct Host : DatabaseHost {
       QString password;
       std::optional<QString> AskPassword(const QString&) override { return password; }

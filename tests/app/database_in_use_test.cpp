@@ -25,7 +25,7 @@ TEST_F(DatabaseInUseTest, ASecondWindowOnTheSameDatabaseSaysItIsInUse) {
 
   AddTopic("Second", "more");
   window.reset();  // the first window closes and saves
-  const TStoredDatabase stored = ReadBack(path);
+  const TStoredDatabase stored = ReadNow(path);  // no window left to wait for
   ASSERT_TRUE(stored.opened);
   EXPECT_EQ(stored.topics.size(), 2u);
 

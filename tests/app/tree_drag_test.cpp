@@ -109,6 +109,7 @@ class TreeDragTest : public MainWindowTest {
     struct Host : DatabaseHost {
     } host;
     std::map<int, QString> ids;
+    window->Db().WaitForSave();  // what the file holds once the window's saves are done
     Database db(dir.filePath("check") + "/", &host);
     if (!db.OpenDatabase(path).ok()) return ids;
     for (int id = 5; id < 60; ++id) {

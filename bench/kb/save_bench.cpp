@@ -1,0 +1,134 @@
+// Saving one topic as the window does, on the generated database opened through Database: the
+// record is written, the tree file saved and the combined file rewritten in the background.
+// "blocked" is what the window's thread spends on it; "durable" runs until the combined file is
+// on disk. The reference is `cp` + `fsync` of the same combined file.
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+#include <QStringList>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "bench/kb/file_reading.h"
+#include "bench/kb/generated_database.h"
+#include "crypto/database_key.h"
+#include "kb/combined_file.h"
+#include "kb/database.h"
+
+namespace vorlan::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+/// A private folder on /dev/shm when there is one, else in the scratch folder; removed at the
+/// end.
+struct TemporaryMemoryFolder {
+  QString path;
+  TemporaryMemoryFolder() {
+    std::string pattern = "/dev/shm/vorlan-bench-XXXXXX";
+    if (fs::is_directory("/dev/shm") && ::mkdtemp(pattern.data()) != nullptr) {
+      path = QString::fromStdString(pattern) + "/";
+    } else {
+      path = QString::fromStdString(ScratchFolder("save-working").string()) + "/";
+    }
+    std::fprintf(stderr, "working folder of the save benchmarks: %s\n", path.toUtf8().constData());
+  }
+  ~TemporaryMemoryFolder() {
+    std::error_code ignored;
+    if (path.startsWith("/dev/shm/")) fs::remove_all(path.toStdString(), ignored);
+  }
+};
+
+/// The generated database as a combined file, opened for writing once per process.
+struct OpenedDatabase {
+  QString combinedFile;
+  std::unique_ptr<vorlan::Database> db;
+  int topicId = 0;
+};
+
+/// The program keeps its working files in memory ($XDG_RUNTIME_DIR); so does the benchmark
+/// where it can (/dev/shm), so that taking the copy costs what it costs the program.
+QString WorkingFolderInMemory() {
+  static const TemporaryMemoryFolder folder;
+  return folder.path;
+}
+
+OpenedDatabase& Opened() {
+  static OpenedDatabase opened = [] {
+    OpenedDatabase o;
+    o.combinedFile = QString::fromStdString((ScratchFolder("save") / "Save.vnb").string());
+    QString error;
+    if (!WriteCombinedFile(DatabaseKey(), Database().workingBase, o.combinedFile,
+                           Trailer::ForMembers(QStringLiteral("Save.vnb")), &error)) {
+      throw std::runtime_error("cannot write " + o.combinedFile.toStdString());
+    }
+    const QString working = WorkingFolderInMemory();
+    o.db = std::make_unique<vorlan::Database>(working);
+    if (!o.db->OpenDatabase(o.combinedFile).ok()) {
+      throw std::runtime_error("cannot open " + o.combinedFile.toStdString());
+    }
+    o.topicId = Database().lastId;
+    return o;
+  }();
+  return opened;
+}
+
+/// What the window does on the window's thread when a topic is saved.
+void SaveOneTopic(OpenedDatabase& o, int round) {
+  vorlan::Database& db = *o.db;
+  const QStringList lines = {QStringLiteral("// saved in round %1").arg(round, 8, 10, QChar('0')),
+                             QStringLiteral("int answer = 42;")};
+  const int recNo = db.Topics().FindTopicRecord(o.topicId);
+  if (!db.Topics().WriteTopic(recNo, o.topicId, QStringLiteral("Saved topic"), QString(),
+                              QStringLiteral("C++"), lines)) {
+    throw std::runtime_error("WriteTopic refused");
+  }
+  db.KnowledgeTree().TreeModified = true;
+  db.SaveTree();
+  if (!db.SaveDatabaseInBackground()) {
+    throw std::runtime_error("save refused: " + db.LastError().toStdString());
+  }
+}
+
+void BM_SaveTopic(benchmark::State& state, bool untilDurable) {
+  OpenedDatabase& o = Opened();
+  int round = 0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    SaveOneTopic(o, ++round);
+    Clock::time_point end = Clock::now();
+    const bool written = o.db->WaitForSave();
+    if (untilDurable) end = Clock::now();
+    if (!written) {
+      state.SkipWithError(o.db->LastError().toUtf8().constData());
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+}
+BENCHMARK_CAPTURE(BM_SaveTopic, blocked, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_SaveTopic, durable, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+/// The reference: `cp` + `fsync` of the combined file the saves write.
+void BM_CopyCombinedFileAndSync(benchmark::State& state) {
+  OpenedDatabase& o = Opened();
+  o.db->WaitForSave();
+  const fs::path source = o.combinedFile.toStdString();
+  const fs::path target = ScratchFolder("cp") / "Copy.vnb";
+  for (auto _ : state) CopyAndSync(source, target);
+}
+BENCHMARK(BM_CopyCombinedFileAndSync)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace vorlan::bench
