@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "platform/memo/syntax_scheme.h"
+#include "platform/syntax/syntax_scheme.h"
 
 namespace vorlan {
 

@@ -29,7 +29,7 @@
 #include "platform/files/safe_file.h"
 #include "platform/memo/dc_memo.h"
 #include "platform/memo/memo_source.h"
-#include "platform/memo/scheme_file.h"
+#include "platform/syntax/scheme_file.h"
 
 namespace vorlan {
 

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "editor/dialog_ask.h"
-#include "platform/memo/syntax_scheme.h"
+#include "platform/syntax/syntax_scheme.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -15,7 +15,7 @@
 #include "editor/scheme_edit_ops.h"
 #include "platform/memo/dc_memo.h"
 #include "platform/memo/memo_source.h"
-#include "platform/memo/scheme_file.h"
+#include "platform/syntax/scheme_file.h"
 #include "tests/support/fake_ask.h"
 
 namespace vorlan {
