@@ -145,7 +145,13 @@ TEST_F(DatabaseUpkeepTest, PackBacksUpThenRemovesTheDeletedTopic) {
   prompter.packDays.push_back(0);
   window->Menus.PackDatabase1->trigger();
   EXPECT_TRUE(prompter.messages.empty());
-  EXPECT_EQ(Bytes(dir.filePath("kb.bak")), beforePack);
+  // The backup holds the database as it stood before the pack: the deleted topic still there,
+  // and this session's history written into it.
+  ASSERT_TRUE(QFile::copy(dir.filePath("kb.bak"), dir.filePath("backup.vnb")));
+  const TStoredDatabase backedUp = ReadNow(dir.filePath("backup.vnb"));
+  ASSERT_TRUE(backedUp.opened);
+  EXPECT_TRUE(backedUp.deleted.at("Beta"));
+  EXPECT_EQ(backedUp.topics.at("Alpha"), "alpha text");
   const TStoredDatabase stored = ReadBack(path);
   EXPECT_EQ(stored.topics.count("Beta"), 0u);
   EXPECT_EQ(stored.topics.at("Alpha"), "alpha text");
