@@ -151,9 +151,8 @@ TEditMenuState TEditCommands::MenuState() const {
   TEditMenuState s;
   QWidget* focus = Focused();
   auto* combo = qobject_cast<QComboBox*>(focus);
-  const bool excluded =
-      focus == nullptr || (ExcludedFromEditMenu && ExcludedFromEditMenu(focus)) ||
-      (combo != nullptr && !combo->isEditable());
+  const bool excluded = focus == nullptr || (ExcludedFromEditMenu && ExcludedFromEditMenu(focus)) ||
+                        (combo != nullptr && !combo->isEditable());
   s.editMenu = !excluded || activeMemo_ != nullptr;
   const bool clipboardText = !QApplication::clipboard()->text().isEmpty();
   if (TMemoSource* source = ActiveMemoSource()) {

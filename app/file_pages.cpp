@@ -100,8 +100,8 @@ void TFilePages::ApplyFileEditorConfig(TFile_Editor& page) {
 
 void TFilePages::ChooseSyntaxByExtension(TFile_Editor& page) {
   QString path;
-  const int index = catalogue_.ApplySchemeForFile(*page.FileMemoSource,
-                                                  page.FileMemoSource->FileName(), &path);
+  const int index =
+      catalogue_.ApplySchemeForFile(*page.FileMemoSource, page.FileMemoSource->FileName(), &path);
   {
     const QSignalBlocker block(page.SyntaxCBox);
     page.SyntaxCBox->setCurrentIndex(index < page.SyntaxCBox->count() ? index : 0);
@@ -160,7 +160,8 @@ TFile_Editor* TFilePages::NewFilePage(const QString& fileName) {
   connect(page->FileMemoSource, &TMemoSource::TextChanged, this, [this] { Changed(); });
   connect(page->FileMemoSource, &TMemoSource::FileNameChanged, this, [this, page] {
     const int index = pageControl_.indexOf(page);
-    if (index >= 0) pageControl_.setTabText(index, QFileInfo(page->FileMemoSource->FileName()).fileName());
+    if (index >= 0)
+      pageControl_.setTabText(index, QFileInfo(page->FileMemoSource->FileName()).fileName());
   });
   if (PageCreated) PageCreated(page);
   pageControl_.addTab(page, QFileInfo(name).fileName());
@@ -214,10 +215,10 @@ void TFilePages::OpenFileInPage(const QString& fileName) {
 
 void TFilePages::ReopenClick(const QString& fileName) {
   if (!QFileInfo::exists(fileName)) {
-    prompter_.Message(QStringLiteral("Vorlan"),
-                      QStringLiteral("File not found:\n   '") + ShortPath(fileName) +
-                          QStringLiteral("'"),
-                      QMessageBox::Information, QMessageBox::Ok);
+    prompter_.Message(
+        QStringLiteral("Vorlan"),
+        QStringLiteral("File not found:\n   '") + ShortPath(fileName) + QStringLiteral("'"),
+        QMessageBox::Information, QMessageBox::Ok);
     return;
   }
   OpenFileInPage(fileName);

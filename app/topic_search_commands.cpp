@@ -15,8 +15,7 @@ TTopicSearchCommands::TTopicSearchCommands(Database& db, TDCTreeView& tree, TTop
 bool TTopicSearchCommands::RunDialog(const QString& caption) {
   TdlgTopicSrch dialog(caption, tree_.window());
   dialog.Load(History, Options);
-  const bool accepted =
-      ShowDialog ? ShowDialog(dialog) : dialog.exec() == QDialog::Accepted;
+  const bool accepted = ShowDialog ? ShowDialog(dialog) : dialog.exec() == QDialog::Accepted;
   if (!accepted) return false;
   dialog.Store(History, Options);
   return true;
@@ -88,7 +87,8 @@ void TTopicSearchCommands::ShowHit(const TopicHit& hit, bool discard) {
       break;
     case TopicMatchKind::kKeywords:
       page_.KeyWordsCBox->setFocus();
-      if (QLineEdit* edit = page_.KeyWordsCBox->lineEdit()) edit->setSelection(m.position, m.length);
+      if (QLineEdit* edit = page_.KeyWordsCBox->lineEdit())
+        edit->setSelection(m.position, m.length);
       break;
     case TopicMatchKind::kContent:
       page_.TopicMemo->setFocus();

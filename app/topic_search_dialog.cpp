@@ -80,7 +80,9 @@ TdlgTopicSrch::TdlgTopicSrch(const QString& caption, QWidget* parent) : QDialog(
   TextChanged();
 }
 
-void TdlgTopicSrch::TextChanged() { OKButton->setEnabled(!TextToFindCBox->currentText().isEmpty()); }
+void TdlgTopicSrch::TextChanged() {
+  OKButton->setEnabled(!TextToFindCBox->currentText().isEmpty());
+}
 
 void TdlgTopicSrch::Load(const QStringList& history, const TopicSearchOptions& options) {
   TextToFindCBox->clear();

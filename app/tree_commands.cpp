@@ -109,8 +109,7 @@ bool TTreeCommands::DeleteNode(TreeNode* node, bool& askTopics, bool& askFolders
   const bool topic = IsTopicNode(node);
   bool& ask = topic ? askTopics : askFolders;
   if (ask) {
-    QString text =
-        topic ? DeleteTopicQuestion(node->caption) : DeleteFolderQuestion(node->caption);
+    QString text = topic ? DeleteTopicQuestion(node->caption) : DeleteFolderQuestion(node->caption);
     if (DeleteNote) text += DeleteNote(node);
     switch (prompter_.ConfirmDelete(text)) {
       case TDeleteAnswer::kCancel:

@@ -37,9 +37,8 @@ void TVorlan_Editor::WireEditCommands() {
   for (const auto& [action, command] : commands) {
     connect(action, &QAction::triggered, this, [this, command] { Run(command); });
   }
-  connect(m.WordWrap1, &QAction::triggered, this, [this](bool on) {
-    Run([this, on] { editCommands_.WordWrap1Click(on); });
-  });
+  connect(m.WordWrap1, &QAction::triggered, this,
+          [this](bool on) { Run([this, on] { editCommands_.WordWrap1Click(on); }); });
   m.SearchMenu->setEnabled(false);
   connect(m.FindBtn, &QAction::triggered, this, &TVorlan_Editor::FindBtnClick);
   connect(m.EditMenu, &QMenu::aboutToShow, this, &TVorlan_Editor::Edit1Click);

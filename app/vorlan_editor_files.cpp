@@ -58,9 +58,8 @@ void TVorlan_Editor::WireFilePages() {
   };
   for (const auto& [actions, command] : commands) {
     for (QAction* a : actions) {
-      connect(a, &QAction::triggered, this, [this, command] {
-        Run([this, command] { (filePages_.get()->*command)(); });
-      });
+      connect(a, &QAction::triggered, this,
+              [this, command] { Run([this, command] { (filePages_.get()->*command)(); }); });
     }
   }
   connect(m.ClosePage1, &QAction::triggered, this, [this] {

@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QVBoxLayout>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QVBoxLayout>
 
 #include "app/vorlan_editor.h"
 #include "components/main_font_dialog.h"

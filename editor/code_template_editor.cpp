@@ -345,13 +345,11 @@ TCodeTemplates TCode_Template_Editor::RowsInOrder() const {
 }
 
 void TCode_Template_Editor::SaveBtnClick() {
-  TFileChoice choice{QString(),
-                     kTemplateFilter +
-                         QStringLiteral("|Vorlan Syntax Schemes (*.sch)|*.sch"),
-                     saveName_.isEmpty()
-                         ? QDir(schemesPath_).filePath(QStringLiteral("codetemplates"))
-                         : saveName_,
-                     QStringLiteral("ctp"), true};
+  TFileChoice choice{
+      QString(), kTemplateFilter + QStringLiteral("|Vorlan Syntax Schemes (*.sch)|*.sch"),
+      saveName_.isEmpty() ? QDir(schemesPath_).filePath(QStringLiteral("codetemplates"))
+                          : saveName_,
+      QStringLiteral("ctp"), true};
   choice.confirmOverwrite = false;  // asked below in the dialog's own words
   const std::optional<QString> file = ask_.FileName(choice);
   if (!file) return;

@@ -28,10 +28,10 @@ TAsk TAsk::Real(QWidget* parent) {
   ask.FileName = [parent](const TFileChoice& c) -> std::optional<QString> {
     const QFileDialog::Options options =
         c.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
-    QString name = c.save ? QFileDialog::getSaveFileName(parent, c.caption, c.start,
-                                                         QtFileFilter(c.filter), nullptr, options)
-                          : QFileDialog::getOpenFileName(parent, c.caption, c.start,
-                                                         QtFileFilter(c.filter));
+    QString name =
+        c.save ? QFileDialog::getSaveFileName(parent, c.caption, c.start, QtFileFilter(c.filter),
+                                              nullptr, options)
+               : QFileDialog::getOpenFileName(parent, c.caption, c.start, QtFileFilter(c.filter));
     if (name.isEmpty()) return std::nullopt;
     if (c.save && !c.extension.isEmpty() && QFileInfo(name).suffix().isEmpty()) {
       name += u'.' + c.extension;

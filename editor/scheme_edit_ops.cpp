@@ -18,11 +18,10 @@ void ForEachFontRef(TSyntaxBlock& b, F f) {
                   &b.FIIdentifier}) {
     f(*id);
   }
-  for (auto* list : {&b.SingleLineCommentDelimiters, &b.MultiLineCommentDelimiters,
-                     &b.FullLineCommentDelimiters, &b.SingleLineStringDelimiters,
-                     &b.MultiLineStringDelimiters, &b.NumPrefixes, &b.NumSuffixes,
-                     &b.NumPrefixesSuffixes, &b.IdentPrefixes, &b.IdentSuffixes,
-                     &b.IdentPrefixesSuffixes}) {
+  for (auto* list :
+       {&b.SingleLineCommentDelimiters, &b.MultiLineCommentDelimiters, &b.FullLineCommentDelimiters,
+        &b.SingleLineStringDelimiters, &b.MultiLineStringDelimiters, &b.NumPrefixes, &b.NumSuffixes,
+        &b.NumPrefixesSuffixes, &b.IdentPrefixes, &b.IdentSuffixes, &b.IdentPrefixesSuffixes}) {
     for (TSyntaxToken& t : *list) f(t.FontID);
   }
   for (TKeywordSet& k : b.KeywordSets) f(k.FontID);
@@ -198,8 +197,7 @@ int AddKeyword(TKeywordSet& set, const QString& word) {
 }
 
 QStringList KeywordsFromText(const QString& text) {
-  QStringList words =
-      text.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
+  QStringList words = text.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
   std::sort(words.begin(), words.end());
   words.erase(std::unique(words.begin(), words.end()), words.end());
   return words;

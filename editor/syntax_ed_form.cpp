@@ -36,8 +36,7 @@ namespace vorlan {
 namespace {
 
 const QString kCaption = QStringLiteral("Syntax Scheme Editor");
-const QString kSchemeFilter =
-    QStringLiteral("Syntax Scheme files (*.sch)|*.sch|All files (*.*)|*");
+const QString kSchemeFilter = QStringLiteral("Syntax Scheme files (*.sch)|*.sch|All files (*.*)|*");
 const QString kTextFilter = QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*");
 
 // Keys of the lists and the block tree: Enter edits, Insert adds, Delete removes.
@@ -367,7 +366,7 @@ void TSyntaxEdForm::BindListKeys(const TSchemeListBox& box) {
 }
 
 QCheckBox* TSyntaxEdForm::Check(QWidget* parent, const QString& caption, const QString& name,
-                                bool TSyntaxBlock::* member) {
+                                bool TSyntaxBlock::*member) {
   auto* cb = new QCheckBox(caption, parent);
   cb->setObjectName(name);
   connect(cb, &QCheckBox::toggled, this, [this, member](bool on) {
@@ -382,7 +381,7 @@ QCheckBox* TSyntaxEdForm::Check(QWidget* parent, const QString& caption, const Q
 }
 
 QPushButton* TSyntaxEdForm::StyleButton(QWidget* parent, const QString& name,
-                                        int TSyntaxBlock::* member) {
+                                        int TSyntaxBlock::*member) {
   auto* b = new QPushButton(QStringLiteral("Style..."), parent);
   b->setObjectName(name);
   b->setAutoDefault(false);
@@ -398,8 +397,8 @@ QPushButton* TSyntaxEdForm::StyleButton(QWidget* parent, const QString& name,
   return b;
 }
 
-void TSyntaxEdForm::BindTokens(TSchemeListBox box, std::function<TokenList()> list,
-                               TokenKind kind, const QString& leftLabel) {
+void TSyntaxEdForm::BindTokens(TSchemeListBox box, std::function<TokenList()> list, TokenKind kind,
+                               const QString& leftLabel) {
   auto tokens = [this, list]() -> std::vector<TSyntaxToken>* {
     TSyntaxBlock* b = Block();
     return b ? &(b->*list()) : nullptr;
@@ -411,8 +410,8 @@ void TSyntaxEdForm::BindTokens(TSchemeListBox box, std::function<TokenList()> li
     if (std::vector<TSyntaxToken>* v = tokens()) {
       for (const TSyntaxToken& t : *v) {
         // The special lists change kind with the page's choice: a right part shows a pair.
-        const bool pair = kind == TokenKind::Pair || kind == TokenKind::PairWord ||
-                          !t.RightDelimiter.isEmpty();
+        const bool pair =
+            kind == TokenKind::Pair || kind == TokenKind::PairWord || !t.RightDelimiter.isEmpty();
         auto* item = new QListWidgetItem(
             pair ? t.LeftDelimiter + QStringLiteral("  ") + t.RightDelimiter : t.LeftDelimiter,
             box.List);
@@ -447,7 +446,8 @@ void TSyntaxEdForm::BindTokens(TSchemeListBox box, std::function<TokenList()> li
             TSyntaxToken t = (*v)[from];
             v->erase(v->begin() + from);
             v->insert(v->begin() + std::clamp(to, 0, static_cast<int>(v->size())), t);
-            QMetaObject::invokeMethod(this, [fill, to] { fill(to); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [fill, to] { fill(to); }, Qt::QueuedConnection);
             Changed();
           });
   connect(box.Add, &QPushButton::clicked, this, [this, tokens, fill, kind, leftLabel] {
@@ -559,8 +559,8 @@ QWidget* TSyntaxEdForm::BuildCommonPage() {
     auto* v = new QVBoxLayout(panel.get());
     auto* form = new QFormLayout;
     v->addLayout(form);
-    QLineEdit* l =
-        LabelledEdit(panel.get(), form, QStringLiteral("&Left Delimiter:"), "LeftE", d.LeftDelimiter);
+    QLineEdit* l = LabelledEdit(panel.get(), form, QStringLiteral("&Left Delimiter:"), "LeftE",
+                                d.LeftDelimiter);
     QLineEdit* r = LabelledEdit(panel.get(), form, QStringLiteral("&Right Delimiter:"), "RightE",
                                 d.RightDelimiter);
     auto* part = new QCheckBox(QStringLiteral("Are &part of block"), panel.get());
@@ -604,7 +604,8 @@ QWidget* TSyntaxEdForm::BuildCommonPage() {
             TBlockDelimiter d = v[from];
             v.erase(v.begin() + from);
             v.insert(v.begin() + std::clamp(to, 0, static_cast<int>(v.size())), d);
-            QMetaObject::invokeMethod(this, [fill, to] { fill(to); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [fill, to] { fill(to); }, Qt::QueuedConnection);
             Changed();
           });
 
@@ -648,21 +649,22 @@ QWidget* TSyntaxEdForm::BuildCommentsPage() {
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(Check(page, QStringLiteral("Highlight &Comments"), "UseCommentsCB",
                           &TSyntaxBlock::UseComments));
-  layout->addWidget(Check(page, QStringLiteral("S&ingle-line Comments"),
-                          "UseSingleLineCommentsCB", &TSyntaxBlock::UseSingleLineComments));
+  layout->addWidget(Check(page, QStringLiteral("S&ingle-line Comments"), "UseSingleLineCommentsCB",
+                          &TSyntaxBlock::UseSingleLineComments));
   TSchemeListBox single =
       MakeList(page, QStringLiteral("SingleLineComments"),
                {QStringLiteral("&Add"), QStringLiteral("&Remove"), QStringLiteral("&Edit")});
-  BindTokens(single, [] { return &TSyntaxBlock::SingleLineCommentDelimiters; },
-             TokenKind::Single, QStringLiteral("&Delimiter:"));
+  BindTokens(
+      single, [] { return &TSyntaxBlock::SingleLineCommentDelimiters; }, TokenKind::Single,
+      QStringLiteral("&Delimiter:"));
   layout->addWidget(single.Box, 1);
   layout->addWidget(Check(page, QStringLiteral("&Multi-line Comments"), "UseMultiLineCommentsCB",
                           &TSyntaxBlock::UseMultiLineComments));
   TSchemeListBox multi =
       MakeList(page, QStringLiteral("MultiLineComments"),
                {QStringLiteral("Ad&d"), QStringLiteral("Remo&ve"), QStringLiteral("Edi&t")});
-  BindTokens(multi, [] { return &TSyntaxBlock::MultiLineCommentDelimiters; }, TokenKind::Pair,
-             QString());
+  BindTokens(
+      multi, [] { return &TSyntaxBlock::MultiLineCommentDelimiters; }, TokenKind::Pair, QString());
   layout->addWidget(multi.Box, 1);
   return page;
 }
@@ -675,8 +677,9 @@ QWidget* TSyntaxEdForm::BuildFullLinePage() {
   TSchemeListBox full =
       MakeList(page, QStringLiteral("FullLineComments"),
                {QStringLiteral("&Add"), QStringLiteral("&Remove"), QStringLiteral("&Edit")});
-  BindTokens(full, [] { return &TSyntaxBlock::FullLineCommentDelimiters; }, TokenKind::Single,
-             QStringLiteral("&Delimiter:"));
+  BindTokens(
+      full, [] { return &TSyntaxBlock::FullLineCommentDelimiters; }, TokenKind::Single,
+      QStringLiteral("&Delimiter:"));
   layout->addWidget(full.Box, 1);
   auto* row = new QHBoxLayout;
   row->addWidget(Check(page, QStringLiteral("Highlight &Directives"), "UseLineDirectivesCB",
@@ -698,23 +701,23 @@ QWidget* TSyntaxEdForm::BuildFullLinePage() {
 QWidget* TSyntaxEdForm::BuildStringsPage() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
-  layout->addWidget(Check(page, QStringLiteral("Highlight Strin&gs"), "UseStringsCB",
-                          &TSyntaxBlock::UseStrings));
+  layout->addWidget(
+      Check(page, QStringLiteral("Highlight Strin&gs"), "UseStringsCB", &TSyntaxBlock::UseStrings));
   layout->addWidget(Check(page, QStringLiteral("S&ingle-line Strings"), "UseSingleLineStringsCB",
                           &TSyntaxBlock::UseSingleLineStrings));
   TSchemeListBox single =
       MakeList(page, QStringLiteral("SingleLineStrings"),
                {QStringLiteral("&Add"), QStringLiteral("&Remove"), QStringLiteral("&Edit")});
-  BindTokens(single, [] { return &TSyntaxBlock::SingleLineStringDelimiters; }, TokenKind::Pair,
-             QString());
+  BindTokens(
+      single, [] { return &TSyntaxBlock::SingleLineStringDelimiters; }, TokenKind::Pair, QString());
   layout->addWidget(single.Box, 1);
   layout->addWidget(Check(page, QStringLiteral("&Multi-line Strings"), "UseMultiLineStringsCB",
                           &TSyntaxBlock::UseMultiLineStrings));
   TSchemeListBox multi =
       MakeList(page, QStringLiteral("MultiLineStrings"),
                {QStringLiteral("Ad&d"), QStringLiteral("Remo&ve"), QStringLiteral("Edi&t")});
-  BindTokens(multi, [] { return &TSyntaxBlock::MultiLineStringDelimiters; }, TokenKind::Pair,
-             QString());
+  BindTokens(
+      multi, [] { return &TSyntaxBlock::MultiLineStringDelimiters; }, TokenKind::Pair, QString());
   layout->addWidget(multi.Box, 1);
   return page;
 }
@@ -741,8 +744,7 @@ QWidget* TSyntaxEdForm::BuildSpecialPage(bool numbers) {
     kinds = {{&TSyntaxBlock::UsePrefixedNumbers, &TSyntaxBlock::NumPrefixes, "with prefix&es",
               TokenKind::Word, nullptr, ""},
              {&TSyntaxBlock::UseSuffixedNumbers, &TSyntaxBlock::NumSuffixes, "with suffix&es",
-              TokenKind::Word, &TSyntaxBlock::UseMultipleNumSuffixes,
-              "multiple suffixes allo&wed"},
+              TokenKind::Word, &TSyntaxBlock::UseMultipleNumSuffixes, "multiple suffixes allo&wed"},
              {&TSyntaxBlock::UsePrefixedSuffixedNumbers, &TSyntaxBlock::NumPrefixesSuffixes,
               "with prefix&es and suffixes", TokenKind::PairWord,
               &TSyntaxBlock::UsePSNumComposition, "use &composition of P && S"}};
@@ -752,16 +754,16 @@ QWidget* TSyntaxEdForm::BuildSpecialPage(bool numbers) {
                          &TSyntaxBlock::UseIdentifiers));
     row->addWidget(StyleButton(page, "FIIdentifierBtn", &TSyntaxBlock::FIIdentifier));
     layout->addLayout(row);
-    kinds = {{&TSyntaxBlock::UsePrefixedIdentifiers, &TSyntaxBlock::IdentPrefixes,
-              "with prefix&es", TokenKind::Word, nullptr, ""},
-             {&TSyntaxBlock::UseSuffixedIdentifiers, &TSyntaxBlock::IdentSuffixes,
-              "with suffix&es", TokenKind::Word, nullptr, ""},
+    kinds = {{&TSyntaxBlock::UsePrefixedIdentifiers, &TSyntaxBlock::IdentPrefixes, "with prefix&es",
+              TokenKind::Word, nullptr, ""},
+             {&TSyntaxBlock::UseSuffixedIdentifiers, &TSyntaxBlock::IdentSuffixes, "with suffix&es",
+              TokenKind::Word, nullptr, ""},
              {&TSyntaxBlock::UsePrefixedSuffixedIdentifiers, &TSyntaxBlock::IdentPrefixesSuffixes,
               "with prefix&es and suffixes", TokenKind::PairWord, nullptr, ""}};
   }
-  auto* group = new QGroupBox(numbers ? QStringLiteral(" Special: ")
-                                      : QStringLiteral("Special Identifiers && Keywords:"),
-                              page);
+  auto* group = new QGroupBox(
+      numbers ? QStringLiteral(" Special: ") : QStringLiteral("Special Identifiers && Keywords:"),
+      page);
   auto* g = new QVBoxLayout(group);
   auto* choice = new QHBoxLayout;
   const char* choiceCaptions[] = {"with &prefix", "with su&ffix", "w&ith prefix && suffix"};
@@ -787,7 +789,8 @@ QWidget* TSyntaxEdForm::BuildSpecialPage(bool numbers) {
   g->addWidget(option);
   layout->addWidget(group, 1);
 
-  BindTokens(list, [kinds, kind] { return kinds[*kind].list; }, TokenKind::Word, QString());
+  BindTokens(
+      list, [kinds, kind] { return kinds[*kind].list; }, TokenKind::Word, QString());
   auto showKind = [this, kinds, kind, use, option, list, numbers] {
     const SpecialKind& k = kinds[*kind];
     const bool was = filling_;
@@ -952,8 +955,8 @@ QWidget* TSyntaxEdForm::BuildKeywordsPage() {
             TKeywordSet s = v[from];
             v.erase(v.begin() + from);
             v.insert(v.begin() + std::clamp(to, 0, static_cast<int>(v.size())), s);
-            QMetaObject::invokeMethod(this, [fillSets, to] { fillSets(to); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [fillSets, to] { fillSets(to); }, Qt::QueuedConnection);
             Changed();
           });
   connect(words.List, &QListWidget::currentRowChanged, this, [words](int row) {
@@ -1064,8 +1067,8 @@ bool TSyntaxEdForm::EditStyle(int& fontId) {
   auto* v = new QVBoxLayout(panel.get());
   auto* form = new QFormLayout;
   v->addLayout(form);
-  QLineEdit* name = LabelledEdit(panel.get(), form, QStringLiteral("Font &Name:"), "FontNameE",
-                                 style.Font.Name);
+  QLineEdit* name =
+      LabelledEdit(panel.get(), form, QStringLiteral("Font &Name:"), "FontNameE", style.Font.Name);
   QLineEdit* size = LabelledEdit(panel.get(), form, QStringLiteral("Font Si&ze:"), "FontSizeE",
                                  QString::number(style.Font.Size));
   auto color = std::make_shared<QColor>(style.Font.Color);
@@ -1117,8 +1120,8 @@ bool TSyntaxEdForm::EditStyle(int& fontId) {
   AddOkCancel(panel.get(), v);
   if (!RunPanel(*panel)) return false;
   TSchemeStyle& target = StyleOf(working_, fontId, Block()->ID);
-  target.Font.Name = name->text().trimmed().isEmpty() ? QStringLiteral("Courier New")
-                                                      : name->text().trimmed();
+  target.Font.Name =
+      name->text().trimmed().isEmpty() ? QStringLiteral("Courier New") : name->text().trimmed();
   bool ok = false;
   const int points = size->text().trimmed().toInt(&ok);
   target.Font.Size = ok && points > 0 ? points : 10;
@@ -1146,10 +1149,10 @@ bool TSyntaxEdForm::EditToken(TSyntaxToken& token, TokenKind kind, const QString
   QLineEdit* l = LabelledEdit(panel.get(), form, left, "LeftE", token.LeftDelimiter);
   QLineEdit* r = nullptr;
   if (pair) {
-    r = LabelledEdit(panel.get(), form,
-                     kind == TokenKind::Pair ? QStringLiteral("&Right Delimiter:")
-                                             : QStringLiteral("Suffix:"),
-                     "RightE", token.RightDelimiter);
+    r = LabelledEdit(
+        panel.get(), form,
+        kind == TokenKind::Pair ? QStringLiteral("&Right Delimiter:") : QStringLiteral("Suffix:"),
+        "RightE", token.RightDelimiter);
   }
   const bool styled = kind == TokenKind::Single || kind == TokenKind::Pair;
   int fontId = token.FontID;
@@ -1194,8 +1197,8 @@ QTreeWidget* TSyntaxEdForm::ParentTree(QWidget* parent, int selectId, int exclud
     item->setText(0, b.Name);
     item->setData(0, Qt::UserRole, b.ID);
     // A block cannot go below itself: its own branch is shown but not selectable.
-    if (b.ID == excludeId || (items.count(b.ID) == 0 && excludeId >= 0 &&
-                              !CanBeParent(working_, excludeId, b.ID))) {
+    if (b.ID == excludeId ||
+        (items.count(b.ID) == 0 && excludeId >= 0 && !CanBeParent(working_, excludeId, b.ID))) {
       item->setFlags(item->flags() & ~Qt::ItemIsSelectable);
     }
     items[b.ID] = item;
@@ -1241,11 +1244,12 @@ void TSyntaxEdForm::EditBlockClick() {
   auto* tree = panel->findChild<QTreeWidget*>(QStringLiteral("ParentTree"));
   AddOkCancel(panel.get(), v);
   if (!RunPanel(*panel) || name->text().trimmed().isEmpty()) return;
-  const int parent = tree->currentItem() ? tree->currentItem()->data(0, Qt::UserRole).toInt()
-                                         : Block()->ParentID;
+  const int parent =
+      tree->currentItem() ? tree->currentItem()->data(0, Qt::UserRole).toInt() : Block()->ParentID;
   if (!CanBeParent(working_, id, parent)) {
-    ask_.Error(QStringLiteral("A block cannot be placed inside itself or inside one of its own "
-                              "blocks."));
+    ask_.Error(
+        QStringLiteral("A block cannot be placed inside itself or inside one of its own "
+                       "blocks."));
     return;
   }
   Block()->Name = name->text().trimmed();

@@ -106,18 +106,18 @@ class TSyntaxEdForm : public QDialog {
   using TokenList = std::vector<TSyntaxToken> TSyntaxBlock::*;
   enum class TokenKind { Single, Pair, Word, PairWord };
   struct SpecialKind {
-    bool TSyntaxBlock::* use;
+    bool TSyntaxBlock::*use;
     TokenList list;
     const char* switchCaption;
     TokenKind kind;
-    bool TSyntaxBlock::* option;  // null: no option for this kind
+    bool TSyntaxBlock::*option;  // null: no option for this kind
     const char* optionCaption;
   };
 
   TSyntaxBlock* Block();
   void Changed();  // a property changed: the preview follows
   void UpdatePreview();
-  void Refill();   // name, tree and pages from the working copy
+  void Refill();  // name, tree and pages from the working copy
   void FillTree();
   void FillPages();
   void UpdateBlockButtons();
@@ -131,8 +131,8 @@ class TSyntaxEdForm : public QDialog {
   QWidget* BuildSpecialPage(bool numbers);
   QWidget* BuildKeywordsPage();
   QCheckBox* Check(QWidget* parent, const QString& caption, const QString& name,
-                   bool TSyntaxBlock::* member);
-  QPushButton* StyleButton(QWidget* parent, const QString& name, int TSyntaxBlock::* member);
+                   bool TSyntaxBlock::*member);
+  QPushButton* StyleButton(QWidget* parent, const QString& name, int TSyntaxBlock::*member);
   TSchemeListBox MakeList(QWidget* parent, const QString& name, const QStringList& captions);
   void BindTokens(TSchemeListBox box, std::function<TokenList()> list, TokenKind kind,
                   const QString& leftLabel);

@@ -14,8 +14,8 @@
 // user goes on editing. Everything that needs the file on disk (SaveDatabase, CopyDatabaseTo,
 // CloseDatabase, OpenDatabase, the destructor) first waits for the write in flight.
 
-#include <QString>
 #include <QObject>
+#include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
@@ -27,10 +27,10 @@
 #include "kb/topic_bookmarks.h"
 #include "kb/topic_history.h"
 #include "kb/topic_table.h"
-#include "platform/tree/tree_model.h"
 #include "platform/dbf/tz_dbf.h"
 #include "platform/files/safe_file.h"
 #include "platform/files/writer_lock.h"
+#include "platform/tree/tree_model.h"
 
 namespace vorlan {
 
@@ -151,9 +151,10 @@ class Database {
   /// the last of them failed; true when they succeeded or none ran. Shows nothing.
   bool WaitForSave();
 
-  /// `CopyDatabaseTo`: writes the history and bookmark files, saves, then copies the combined file to `target` (replacing it, keeping
-  /// the combined file's modification time). False when `target` is empty, there is no combined
-  /// file, `target` names the combined file itself (ignoring case), or the copy failed.
+  /// `CopyDatabaseTo`: writes the history and bookmark files, saves, then copies the combined file
+  /// to `target` (replacing it, keeping the combined file's modification time). False when `target`
+  /// is empty, there is no combined file, `target` names the combined file itself (ignoring case),
+  /// or the copy failed.
   bool CopyDatabaseTo(const QString& target);
 
   /// Closes the database for good (switching or ending): tells the host (which files what it

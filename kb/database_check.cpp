@@ -10,9 +10,9 @@
 #include "kb/member_files.h"
 #include "kb/topic_table_format.h"
 #include "kb/tree_file.h"
+#include "platform/dbf/tz_dbf.h"
 #include "platform/tree/tree_model.h"
 #include "platform/tree/tree_order.h"
-#include "platform/dbf/tz_dbf.h"
 
 namespace vorlan {
 

@@ -1,8 +1,8 @@
 #include "kb/database_maintenance.h"
 
 #include "kb/database.h"
-#include "platform/tree/tree_order.h"
 #include "platform/dbf/tz_dbf.h"
+#include "platform/tree/tree_order.h"
 
 namespace vorlan {
 

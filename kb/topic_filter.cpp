@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <cstring>
-#include <filesystem>
 #include <exception>
+#include <filesystem>
 #include <string_view>
 
 #include "kb/text_fold.h"
@@ -115,7 +115,8 @@ bool TopicFilterIndex::Refresh(TopicTable& topics, const QStringList& files) {
 
 const std::vector<int>& TopicFilterIndex::Match(const QString& query) {
   std::vector<std::string> words;
-  for (const QString& word : FoldForFilter(query.simplified()).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+  for (const QString& word :
+       FoldForFilter(query.simplified()).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
     words.push_back(word.toStdString());
   }
   // The topics the previous query matched hold every word of a query that extends it.

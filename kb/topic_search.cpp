@@ -219,7 +219,7 @@ TopicSearchResult SearchTopics(Tree& tree, TopicTable& topics, const TopicSearch
   auto step = [&](const TreeNode* node) {
     return options.forward ? NextTreeNode(tree, node) : PreviousTreeNode(tree, node);
   };
-  TreeNode* node = start != nullptr ? step(start)
+  TreeNode* node = start != nullptr  ? step(start)
                    : options.forward ? tree.FirstNode()
                                      : LastTreeNode(tree);
   for (; node != nullptr; node = step(node)) {
@@ -269,9 +269,8 @@ TopicSearchResult SearchTopics(Tree& tree, TopicTable& topics, const TopicSearch
 
 void AddToSearchHistory(QStringList& history, const QString& text, int maximum) {
   if (text.isEmpty()) return;
-  history.removeIf([&text](const QString& entry) {
-    return entry.compare(text, Qt::CaseInsensitive) == 0;
-  });
+  history.removeIf(
+      [&text](const QString& entry) { return entry.compare(text, Qt::CaseInsensitive) == 0; });
   history.prepend(text);
   while (history.size() > maximum) history.removeLast();
 }

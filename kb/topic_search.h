@@ -86,14 +86,14 @@ class TopicTextMatcher {
   bool OccursIn(QByteArrayView bytes, qsizetype& offset) const;
   TopicMatch FromOffset(QStringView text, qsizetype offset) const;
 
-  QString text_;        // as compared: folded unless case matters
-  QByteArray needle_;   // text_ in UTF-8
+  QString text_;       // as compared: folded unless case matters
+  QByteArray needle_;  // text_ in UTF-8
   bool caseSensitive_;
   bool wholeWords_;
-  QString folded_;      // scratch
-  QByteArray bytes_;    // scratch
-  QString decoded_;     // scratch
-  QStringList lines_;   // scratch
+  QString folded_;     // scratch
+  QByteArray bytes_;   // scratch
+  QString decoded_;    // scratch
+  QStringList lines_;  // scratch
 };
 
 /// `SearchTopics`: walks `tree` from the node after (forwards) or before (backwards) `start`

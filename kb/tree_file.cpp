@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "kb/tree_file_format.h"
-#include "platform/tree/tree_order.h"
 #include "platform/files/safe_file.h"
+#include "platform/tree/tree_order.h"
 
 namespace vorlan {
 

@@ -5,8 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/tree/tree_model.h"
 #include "platform/files/safe_file.h"
+#include "platform/tree/tree_model.h"
 
 namespace vorlan {
 

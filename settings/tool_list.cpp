@@ -44,8 +44,8 @@ bool ParseToolLine(const ToolList& list, int index, ToolRecord& tool) {
     current.append(line[i]);
     if (current.size() >= kMaxToolFieldLength) break;
   }
-  tool = ToolRecord{fields[0], fields[1], fields[2], fields[3], list[index].mark,
-                    list[index].placeholders};
+  tool = ToolRecord{fields[0], fields[1],        fields[2],
+                    fields[3], list[index].mark, list[index].placeholders};
   return true;
 }
 

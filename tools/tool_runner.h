@@ -50,8 +50,7 @@ TToolLaunch PrepareToolLaunch(const ToolRecord& tool, const TToolContext& contex
 
 /// Starts programs and opens documents; tests replace it.
 struct TToolStarter {
-  std::function<bool(const QString& program, const QStringList& arguments,
-                     const QString& workDir)>
+  std::function<bool(const QString& program, const QStringList& arguments, const QString& workDir)>
       StartProgram;
   std::function<bool(const QString& document)> OpenDocument;
 };

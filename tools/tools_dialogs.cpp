@@ -85,7 +85,8 @@ void TTools_Editor::UpdateOkay() {
 
 void TTools_Editor::BrowseClick() {
   const std::optional<QString> file = ask_.FileName(
-      {QString(), QStringLiteral("Programs (*.exe)|*.exe|Help Files (*.hlp)|*.hlp|Any File (*.*)|*"),
+      {QString(),
+       QStringLiteral("Programs (*.exe)|*.exe|Help Files (*.hlp)|*.hlp|Any File (*.*)|*"),
        FileNameE->text(), QString(), false});
   if (file) FileNameE->setText(*file);
 }
@@ -99,8 +100,12 @@ void TTools_Editor::OkayClick() {
     NameE->selectAll();
     return;
   }
-  tool_ = ToolRecord{name.left(kMaxToolNameLength), FileNameE->text(), WorkDirE->text(),
-                     ParamsE->text(), kToolChanged, PlaceholdersCB->isChecked()};
+  tool_ = ToolRecord{name.left(kMaxToolNameLength),
+                     FileNameE->text(),
+                     WorkDirE->text(),
+                     ParamsE->text(),
+                     kToolChanged,
+                     PlaceholdersCB->isChecked()};
   accept();
 }
 

@@ -3,11 +3,11 @@
 #include <stdlib.h>
 
 #include <QDate>
-#include <cstdlib>
 #include <QFileInfo>
 #include <QStringList>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -17,8 +17,8 @@
 #include "kb/topic_table_format.h"
 #include "kb/topic_table_open.h"
 #include "kb/tree_file.h"
-#include "platform/tree/tree_model.h"
 #include "platform/dbf/tz_dbf.h"
+#include "platform/tree/tree_model.h"
 
 namespace vorlan::bench {
 
@@ -266,8 +266,7 @@ void ExportTable(const std::filesystem::path& folder) {
   const QString combined = QString::fromStdString((folder / "topics.vnb").string());
   if (!WriteCombinedFile(DatabaseKey(), db.workingBase, combined,
                          Trailer::ForMembers(QStringLiteral("topics.vnb")), &error)) {
-    throw std::runtime_error("cannot write " + combined.toStdString() + ": " +
-                             error.toStdString());
+    throw std::runtime_error("cannot write " + combined.toStdString() + ": " + error.toStdString());
   }
 }
 

@@ -4,11 +4,10 @@
 // on disk. The reference is `cp` + `fsync` of the same combined file.
 
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <QString>
 #include <QStringList>
-#include <stdlib.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -113,12 +112,8 @@ void BM_SaveTopic(benchmark::State& state, bool untilDurable) {
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
   }
 }
-BENCHMARK_CAPTURE(BM_SaveTopic, blocked, false)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
-BENCHMARK_CAPTURE(BM_SaveTopic, durable, true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_SaveTopic, blocked, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_SaveTopic, durable, true)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 /// The reference: `cp` + `fsync` of the combined file the saves write.
 void BM_CopyCombinedFileAndSync(benchmark::State& state) {

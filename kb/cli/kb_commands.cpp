@@ -19,9 +19,9 @@
 #include "kb/kb_errors.h"
 #include "kb/topic_search.h"
 #include "kb/topic_table_format.h"
-#include "platform/tree/tree_order.h"
 #include "kb/working_folder.h"
 #include "platform/dbf/tz_dbf.h"
+#include "platform/tree/tree_order.h"
 
 #ifdef VORLAN_KB_EXCHANGE
 #include "exchange/exchange_file.h"
@@ -350,7 +350,8 @@ void CommandInfo(const Arguments& a, CliHost& host, QTextStream& out) {
   int deleted = 0;
   const bool hasIds = table.HasField(topic_table::kTopicId);
   for (int r = 1; hasIds && r <= table.RecordCount(); ++r) {
-    if (table.Peek(topic_table::kTopicId, r).trimmed().toInt() < topic_table::kFirstTopicId) continue;
+    if (table.Peek(topic_table::kTopicId, r).trimmed().toInt() < topic_table::kFirstTopicId)
+      continue;
     ++topics;
     if (table.Peek(topic_table::kDeleted, r) == QLatin1String("T")) ++deleted;
   }
@@ -473,7 +474,8 @@ void CommandRm(const Arguments& a, CliHost& host) {
   OpenedDatabase opened(a.positional[1], host, Access::kWrite, WaitMilliseconds(a));
   Database& db = opened.Db();
   const int recNo = db.Topics().FindTopicRecord(id);
-  if (id < topic_table::kFirstTopicId || recNo < 1) throw CommandError{QStringLiteral("No topic %1").arg(id)};
+  if (id < topic_table::kFirstTopicId || recNo < 1)
+    throw CommandError{QStringLiteral("No topic %1").arg(id)};
   if (!db.Topics().SetTopicDeleted(recNo, true)) {
     throw CommandError{QStringLiteral("Unable to save record to database.")};
   }

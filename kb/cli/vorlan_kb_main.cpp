@@ -1,6 +1,5 @@
 #include <QCoreApplication>
 #include <QTextStream>
-
 #include <cstdio>
 
 #include "kb/cli/kb_commands.h"

@@ -2,9 +2,9 @@
 
 #include <QSet>
 
-#include "platform/files/little_endian.h"
 #include "platform/dbf/dbf_error.h"
 #include "platform/dbf/dbf_format.h"
+#include "platform/files/little_endian.h"
 
 namespace vorlan::dbf {
 namespace {

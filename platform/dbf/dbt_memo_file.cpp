@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/files/little_endian.h"
 #include "platform/dbf/byte_range_lock.h"
 #include "platform/dbf/dbf_error.h"
 #include "platform/dbf/dbf_format.h"
+#include "platform/files/little_endian.h"
 
 namespace vorlan::dbf {
 namespace {

@@ -5,12 +5,12 @@
 #include <QFileInfo>
 #include <cstring>
 
-#include "platform/files/little_endian.h"
 #include "platform/dbf/byte_range_lock.h"
 #include "platform/dbf/dbf_error.h"
 #include "platform/dbf/dbf_format.h"
 #include "platform/dbf/field_codec.h"
 #include "platform/dbf/tz_dbf_impl.h"
+#include "platform/files/little_endian.h"
 
 namespace vorlan {
 

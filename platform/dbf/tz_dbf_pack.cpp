@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/files/little_endian.h"
 #include "platform/dbf/byte_range_lock.h"
 #include "platform/dbf/dbf_error.h"
 #include "platform/dbf/dbf_format.h"
 #include "platform/dbf/field_codec.h"
 #include "platform/dbf/tz_dbf.h"
 #include "platform/dbf/tz_dbf_impl.h"
+#include "platform/files/little_endian.h"
 #include "platform/files/safe_file.h"
 
 namespace vorlan {
@@ -124,7 +124,7 @@ void TTzDbf::Impl::Pack() {
   dbf::PutDateAndCount(newTable.data() + dbf::kDateOffset, QDate::currentDate(), kept);
   if (header.hasMemo) {
     le::PutU32(newMemo.data() + dbf::kMemoNextFreeOffset,
-                static_cast<uint32_t>(newMemo.size() / dbf::kMemoBlockSize));
+               static_cast<uint32_t>(newMemo.size() / dbf::kMemoBlockSize));
   }
 
   // Both files are replaced together: after a failure the old pair is still whole. A failed

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/files/little_endian.h"
 #include "platform/dbf/byte_range_lock.h"
 #include "platform/dbf/dbf_error.h"
 #include "platform/dbf/dbf_format.h"
 #include "platform/dbf/field_codec.h"
 #include "platform/dbf/tz_dbf.h"
 #include "platform/dbf/tz_dbf_impl.h"
+#include "platform/files/little_endian.h"
 
 namespace vorlan {
 

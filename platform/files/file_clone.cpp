@@ -34,7 +34,9 @@ class Descriptor {
 };
 
 bool Fail(QString* error, const QString& what, const QString& path) {
-  if (error) *error = QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+  if (error)
+    *error =
+        QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
   return false;
 }
 

@@ -17,8 +17,8 @@
 #include "platform/memo/memo_dialogs.h"
 #include "platform/memo/memo_printer.h"
 #include "platform/memo/memo_source.h"
-#include "platform/syntax/scheme_highlighter.h"
 #include "platform/memo/syntax_parser.h"
+#include "platform/syntax/scheme_highlighter.h"
 
 namespace vorlan {
 

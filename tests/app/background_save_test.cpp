@@ -175,8 +175,8 @@ TEST_F(BackgroundSaveTest, ClosingDuringASaveWaitsForItAndLosesNothing) {
   EXPECT_TRUE(prompter.messages.empty());
   EXPECT_EQ(StoredState(path), 2);
   // The working files went with the close.
-  EXPECT_TRUE(QDir(dir.filePath("work")).entryList({"*.dbf", "*.dbt", "*.vnk"}, QDir::Files |
-                                                   QDir::NoDotAndDotDot)
+  EXPECT_TRUE(QDir(dir.filePath("work"))
+                  .entryList({"*.dbf", "*.dbt", "*.vnk"}, QDir::Files | QDir::NoDotAndDotDot)
                   .isEmpty());
 }
 

@@ -24,7 +24,7 @@ TEST_F(DatabaseInUseTest, ASecondWindowOnTheSameDatabaseSaysItIsInUse) {
       << prompter2.messages[0].text.toStdString();
 
   AddTopic("Second", "more");
-  window.reset();  // the first window closes and saves
+  window.reset();                                // the first window closes and saves
   const TStoredDatabase stored = ReadNow(path);  // no window left to wait for
   ASSERT_TRUE(stored.opened);
   EXPECT_EQ(stored.topics.size(), 2u);

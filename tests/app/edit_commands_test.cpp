@@ -1,9 +1,10 @@
+#include "app/edit_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/edit_commands.h"
 #include "app_test_support.h"
 
 namespace vorlan::testing {

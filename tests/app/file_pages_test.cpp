@@ -3,6 +3,8 @@
 // read-only and failed saves, encodings and line breaks, dropped and recent files. Every result
 // is checked on disk.
 
+#include "app/file_pages.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -12,7 +14,6 @@
 #include <QUrl>
 #include <csignal>
 
-#include "app/file_pages.h"
 #include "app/silent_abort.h"
 #include "app_test_support.h"
 #include "components/zv_drop_file.h"
@@ -48,9 +49,7 @@ class FilePagesTest : public testing::MainWindowTest {
                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     return QFileInfo(path).permissions() & all;
   }
-  TFile_Editor* Page() {
-    return Files().Pages().empty() ? nullptr : Files().Pages().front();
-  }
+  TFile_Editor* Page() { return Files().Pages().empty() ? nullptr : Files().Pages().front(); }
   QString TabText(int i) const { return window->PageControl1->tabText(i); }
 
   QString Write(const QString& name, const QByteArray& bytes) {
@@ -129,11 +128,11 @@ TEST_F(FilePagesTest, CancelKeepsThePageItsTextAndTheFiles) {
 
 struct SaveAsCase {
   const char* name;
-  const char* target;        // file name chosen in the dialog
-  bool targetExists;         // another file of that name is there before
+  const char* target;                  // file name chosen in the dialog
+  bool targetExists;                   // another file of that name is there before
   QMessageBox::StandardButton answer;  // to the overwrite question
   bool asks;
-  const char* onDisk;        // the target's bytes afterwards
+  const char* onDisk;  // the target's bytes afterwards
   bool stillModified;
 };
 
@@ -306,7 +305,8 @@ TEST_F(FilePagesTest, AReadOnlyFileIsRefusedAndStaysAsItWas) {
   Command([&] { Files().SaveFile1Click(); });
   ASSERT_EQ(prompter.messages.size(), 1u);
   EXPECT_EQ(prompter.messages[0].caption, "Error");
-  EXPECT_TRUE(prompter.messages[0].text.contains("read-only")) << prompter.messages[0].text.toStdString();
+  EXPECT_TRUE(prompter.messages[0].text.contains("read-only"))
+      << prompter.messages[0].text.toStdString();
   EXPECT_EQ(Read(path), "keep\n");
   EXPECT_EQ(Mode(path), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
   EXPECT_TRUE(Page()->FileMemoSource->Modified());
@@ -374,13 +374,14 @@ TEST_P(KeptBytesTest, EncodingAndLineBreaksAreKept) {
   EXPECT_EQ(Read(path), GetParam().after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KeptBytesTest,
-    ::testing::Values(KeptBytesCase{"Lf", "a\nb\n", "X\na\nb\n"},
-                      KeptBytesCase{"CrLf", "a\r\nb\r\n", "X\r\na\r\nb\r\n"},
-                      KeptBytesCase{"Cp1252CrLf", "caf\xE9\r\n", "X\r\ncaf\xE9\r\n"},
-                      KeptBytesCase{"Utf8Bom", "\xEF\xBB\xBF\xC3\xA9\n", "\xEF\xBB\xBFX\n\xC3\xA9\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, KeptBytesTest,
+                         ::testing::Values(KeptBytesCase{"Lf", "a\nb\n", "X\na\nb\n"},
+                                           KeptBytesCase{"CrLf", "a\r\nb\r\n", "X\r\na\r\nb\r\n"},
+                                           KeptBytesCase{"Cp1252CrLf", "caf\xE9\r\n",
+                                                         "X\r\ncaf\xE9\r\n"},
+                                           KeptBytesCase{"Utf8Bom", "\xEF\xBB\xBF\xC3\xA9\n",
+                                                         "\xEF\xBB\xBFX\n\xC3\xA9\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilePagesTest, NoTextAndMissingFilesAreRefusedWithAMessage) {
   const QString binary = Write("tool.bin", QByteArray("MZ\0\0\x01", 5));

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QTreeWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include "app_test_support.h"
 #include "editor/code_template_editor.h"

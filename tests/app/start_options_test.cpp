@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "app/start_options.h"
+
+#include <gtest/gtest.h>
 
 namespace vorlan {
 namespace {

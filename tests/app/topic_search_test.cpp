@@ -261,7 +261,7 @@ TEST_F(TopicSearchTest, FilterSeesTopicsSavedWhileItRuns) {
   SelectAndLoad(code);
   TreeNode* banana = AddTopic("Banana bread", "flour");
   QTest::keyClick(filter, Qt::Key_Space);  // the next key looks again, the new topic included
-  QCoreApplication::processEvents();  // a new shape of the tree gets the filter back queued
+  QCoreApplication::processEvents();       // a new shape of the tree gets the filter back queued
   EXPECT_FALSE(Hidden(*window->DCTree, banana));
   EXPECT_TRUE(Hidden(*window->DCTree, zeta));
 }

@@ -40,7 +40,8 @@ TEST(ElfHash, TextLongerThan64000BytesHashesToZero) {
 
 TEST(ElfHash, QStringIsHashedOverItsUtf8Bytes) {
   const QString text = QString::fromUtf8("Grüße");
-  EXPECT_EQ(ElfHash(text), ElfHash(std::string_view("Gr\xC3\xBC\xC3\x9F" "e")));
+  EXPECT_EQ(ElfHash(text), ElfHash(std::string_view("Gr\xC3\xBC\xC3\x9F"
+                                                    "e")));
 }
 
 }  // namespace

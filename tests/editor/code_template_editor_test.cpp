@@ -99,7 +99,8 @@ TEST_F(TemplateEditor, AddingAnExistingNameOverwritesItWhenConfirmed) {
   ASSERT_TRUE(Enter(dlg_.AddBtn, {"if", "if", "if (|)"}));
   ask_.answers.push_back(QMessageBox::No);
   EXPECT_FALSE(Enter(dlg_.AddBtn, {"IF", "other", "if2"}));
-  EXPECT_EQ(ask_.LastText(), "There is already a template named: 'IF'.\nDo you want to overwrite it?");
+  EXPECT_EQ(ask_.LastText(),
+            "There is already a template named: 'IF'.\nDo you want to overwrite it?");
   EXPECT_EQ(lastPanelSelection_, "|IF");
   ask_.answers.push_back(QMessageBox::Yes);
   EXPECT_TRUE(Enter(dlg_.AddBtn, {"IF", "other", "if2"}));
@@ -132,8 +133,8 @@ TEST_F(TemplateEditor, DamagedFileIsReportedAndLeavesTheCollection) {
   bad.close();
   ask_.files.push_back(bad.fileName());
   QTest::mouseClick(dlg_.OpenBtn, Qt::LeftButton);
-  EXPECT_TRUE(ask_.LastText().startsWith("Can't read code templates from file \"" +
-                                         bad.fileName() + "\""));
+  EXPECT_TRUE(
+      ask_.LastText().startsWith("Can't read code templates from file \"" + bad.fileName() + "\""));
   ASSERT_EQ(dlg_.Collection().Items.size(), 1u);
   EXPECT_EQ(dlg_.Collection().Items[0].Name, "keep");
   // Starting on the damaged file: the message, and an empty dialog.

@@ -13,8 +13,8 @@
 #include "database_files_fixture.h"
 #include "kb/combined_file_create.h"
 #include "kb/database.h"
-#include "platform/tree/tree_order.h"
 #include "platform/files/safe_file_fault_injection.h"
+#include "platform/tree/tree_order.h"
 
 namespace vorlan {
 namespace {

@@ -14,8 +14,8 @@
 #include "kb/combined_file.h"
 #include "kb/combined_file_create.h"
 #include "kb/combined_file_trailer.h"
-#include "platform/tree/tree_order.h"
 #include "platform/files/safe_file_fault_injection.h"
+#include "platform/tree/tree_order.h"
 
 namespace vorlan {
 namespace {

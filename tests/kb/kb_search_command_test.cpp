@@ -24,14 +24,13 @@ class KbSearchCommandTest : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(dir_.filePath("temp")));
     db_ = dir_.filePath("s.vnb");
     ASSERT_EQ(Run({"new", db_}).exitCode, 0);
-    ASSERT_EQ(Run({"add", db_, "--name", "Summer", "--folder", "Notes\\Seasons", "--keywords",
-                   "warm"},
-                  "first line\nÉTÉ chaud\n")
-                  .exitCode,
-              0);
-    ASSERT_EQ(Run({"add", db_, "--name", "Winter_cold", "--keywords", "snow"}, "chaudron\n")
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        Run({"add", db_, "--name", "Summer", "--folder", "Notes\\Seasons", "--keywords", "warm"},
+            "first line\nÉTÉ chaud\n")
+            .exitCode,
+        0);
+    ASSERT_EQ(
+        Run({"add", db_, "--name", "Winter_cold", "--keywords", "snow"}, "chaudron\n").exitCode, 0);
   }
 
   Outcome Run(const QStringList& args, const QByteArray& input = {}) {
@@ -64,8 +63,7 @@ TEST_F(KbSearchCommandTest, EveryHitInTreeOrderWithTheNameOrKeywordsWhenTheHitIs
   EXPECT_EQ(found.out, QStringLiteral("5\tNotes\\Seasons\tSummer\tÉTÉ chaud\n"
                                       "6\t\tWinter_cold\tchaudron\n"));
   EXPECT_EQ(Run({"search", db_, "snow"}).out, QStringLiteral("6\t\tWinter_cold\tsnow\n"));
-  EXPECT_EQ(Run({"search", db_, "winter"}).out,
-            QStringLiteral("6\t\tWinter_cold\tWinter_cold\n"));
+  EXPECT_EQ(Run({"search", db_, "winter"}).out, QStringLiteral("6\t\tWinter_cold\tWinter_cold\n"));
 }
 
 TEST_F(KbSearchCommandTest, OptionsNarrowTheSearch) {

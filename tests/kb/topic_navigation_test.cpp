@@ -312,8 +312,10 @@ TEST_F(LinkIndexTest, DamagedMembersLoseOnlyTheirBadLines) {
     Tree& tree = db.KnowledgeTree();
     tree.AddNode(tree.FirstNode(), "X", 5, kTopicImage);
     ASSERT_TRUE(db.SaveTree());
-    WriteFile(db.Members().history(), QByteArray("\xff\xfe" "1\r\n") + QByteArray(1, '\0') +
-                                          "\r\n1\r\n" + QByteArray(200000, 'x'));
+    WriteFile(db.Members().history(), QByteArray("\xff\xfe"
+                                                 "1\r\n") +
+                                          QByteArray(1, '\0') + "\r\n1\r\n" +
+                                          QByteArray(200000, 'x'));
     WriteFile(db.Members().bookmarks(),
               QByteArray("5=2|-1|-1|-1|-1|-1|-1|-1|-1|-1|4|\r\n5=zz\r\n\x80\x81\r\n"));
     ASSERT_TRUE(db.SaveDatabase());

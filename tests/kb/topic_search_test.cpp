@@ -1,6 +1,8 @@
 // Topic search without a window: the folding and word rules, SearchTopics over a real table and
 // tree, the search history, and the tree filter's index.
 
+#include "kb/topic_search.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -8,7 +10,6 @@
 
 #include "kb/text_fold.h"
 #include "kb/topic_filter.h"
-#include "kb/topic_search.h"
 #include "platform/tree/tree_order.h"
 #include "topic_table_fixture.h"
 
@@ -48,19 +49,19 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"abc", "c", false, false, 2},  // one character at the very end
         MatchCase{"", "a", false, false, -1}, MatchCase{"a", "", false, false, -1},
         MatchCase{"ab", "abc", false, false, -1},
-        MatchCase{"x_abc", "abc", false, true, 2},    // the underscore separates words
-        MatchCase{"abc1", "abc", false, true, 0},     // so does a digit
-        MatchCase{"abc def", "abc", false, true, 0},  // and a blank
+        MatchCase{"x_abc", "abc", false, true, 2},     // the underscore separates words
+        MatchCase{"abc1", "abc", false, true, 0},      // so does a digit
+        MatchCase{"abc def", "abc", false, true, 0},   // and a blank
         MatchCase{"find abc", "abc", false, true, 5},  // and the end of the text
-        MatchCase{"xabc", "abc", false, true, -1},    // a letter before
-        MatchCase{"abcx", "abc", false, true, -1},    // a letter after
+        MatchCase{"xabc", "abc", false, true, -1},     // a letter before
+        MatchCase{"abcx", "abc", false, true, -1},     // a letter after
         // the leftmost occurrence decides; later ones are not tried
         MatchCase{"abcx abc", "abc", false, true, -1},
         // every letter folds and joins words
         MatchCase{"ÉTÉ", "été", false, false, 0}, MatchCase{"été", "ÉTÉ", false, false, 0},
         MatchCase{"ÉTÉ", "été", true, false, -1}, MatchCase{"Ärger", "ärger", false, true, 0},
-        MatchCase{"écho", "cho", false, true, -1},   // "é" is a letter
-        MatchCase{"naïve", "na", false, true, -1},   // so is "ï"
+        MatchCase{"écho", "cho", false, true, -1},  // "é" is a letter
+        MatchCase{"naïve", "na", false, true, -1},  // so is "ï"
         MatchCase{"Déjà vu", "DÉJÀ", false, true, 0},
         MatchCase{"→abc←", "abc", false, true, 1},  // arrows are no letters
         MatchCase{"ПРИВЕТ мир", "привет", false, true, 0},
@@ -231,8 +232,8 @@ TEST_F(SearchTopicsTest, FilterMatchesEveryWordInAnyOrderIgnoringAccents) {
   EXPECT_EQ(index.Match("ete"), std::vector<int>{8});
   EXPECT_EQ(index.Match("CHAUD été"), std::vector<int>{8});
   EXPECT_EQ(index.Match("beta"), (std::vector<int>{6, 8}));
-  EXPECT_EQ(index.Match("beta he"), std::vector<int>{6});  // typing on narrows
-  EXPECT_EQ(index.Match("beta"), (std::vector<int>{6, 8}));  // deleting widens again
+  EXPECT_EQ(index.Match("beta he"), std::vector<int>{6});      // typing on narrows
+  EXPECT_EQ(index.Match("beta"), (std::vector<int>{6, 8}));    // deleting widens again
   EXPECT_EQ(index.Match("green alpha"), std::vector<int>{5});  // keywords and name
   EXPECT_TRUE(index.Match("green nowhere").empty());
   EXPECT_EQ(index.Match("  ").size(), 4u);

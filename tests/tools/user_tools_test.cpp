@@ -38,8 +38,8 @@ TEST(SplitToolParameters, SplitsAsAShellWouldWithoutExpanding) {
     ASSERT_TRUE(got.has_value()) << in.toStdString();
     EXPECT_EQ(*got, out) << in.toStdString();
   }
-  for (const QString& bad : {QStringLiteral("\"open"), QStringLiteral("'open"),
-                             QStringLiteral("end\\")}) {
+  for (const QString& bad :
+       {QStringLiteral("\"open"), QStringLiteral("'open"), QStringLiteral("end\\")}) {
     QString error;
     EXPECT_FALSE(SplitToolParameters(bad, &error).has_value()) << bad.toStdString();
     EXPECT_FALSE(error.isEmpty());
@@ -109,7 +109,8 @@ TEST_F(UserTools, ParametersReachTheProgramAsExactArguments) {
   const QString marker = Path("must-not-exist");
   AddToolThroughDialogs({"Args", TOOL_ARGS_HELPER, work,
                          "plain \"two words\" 'it''s' a\\ b \"q\\\"uote\" 100% $HOME "
-                         "$(FilePath) ;touch " + marker + " `touch " + marker + "`",
+                         "$(FilePath) ;touch " +
+                             marker + " `touch " + marker + "`",
                          0});
   ASSERT_EQ(menu_.actions().size(), 3);
   EXPECT_EQ(ToolEntry(0)->text(), "Args");
@@ -124,8 +125,8 @@ TEST_F(UserTools, ParametersReachTheProgramAsExactArguments) {
 TEST_F(UserTools, PlaceholdersOnlyForToolsThatAskForThem) {
   const QString work = Path("w");
   ASSERT_TRUE(QDir().mkpath(work));
-  AddToolThroughDialogs({"Expand", TOOL_ARGS_HELPER, work, "-f $(FilePath) --line=$(CurLine)", 0,
-                         true});
+  AddToolThroughDialogs(
+      {"Expand", TOOL_ARGS_HELPER, work, "-f $(FilePath) --line=$(CurLine)", 0, true});
   tools_->Context = [] { return TToolContext{"/tmp/a b \"c\".txt", "sel", 7}; };
   ASSERT_EQ(LoadToolList().size(), 1u);
   ToolRecord stored;
@@ -145,13 +146,14 @@ TEST_F(UserTools, MissingProgramOrFolderIsReportedWithItsPath) {
   };
   int i = 0;
   for (const auto& c : cases) {
-    AddToolThroughDialogs({QStringLiteral("T%1").arg(i), c.file, c.folder,
-                           i == 2 ? "\"open" : "x", 0});
+    AddToolThroughDialogs(
+        {QStringLiteral("T%1").arg(i), c.file, c.folder, i == 2 ? "\"open" : "x", 0});
     ask_.messages.clear();
     ToolEntry(i)->trigger();
     ASSERT_EQ(ask_.messages.size(), 1u) << i;
     EXPECT_EQ(ask_.messages[0].caption, "Error");
-    EXPECT_TRUE(ask_.messages[0].text.startsWith(c.expected)) << ask_.messages[0].text.toStdString();
+    EXPECT_TRUE(ask_.messages[0].text.startsWith(c.expected))
+        << ask_.messages[0].text.toStdString();
     ++i;
   }
 }

@@ -40,8 +40,9 @@ TEST(PrivateFolderTest, CreatesOrTightensAFolderAndRefusesEverythingElse) {
   QFile file(dir.filePath("file"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
-  for (const Refused& r : {Refused{"link", "is a symbolic link"}, Refused{"file", "is not a folder"},
-                           Refused{"missing/child", "cannot create"}}) {
+  for (const Refused& r :
+       {Refused{"link", "is a symbolic link"}, Refused{"file", "is not a folder"},
+        Refused{"missing/child", "cannot create"}}) {
     QString error;
     EXPECT_FALSE(EnsurePrivateFolder(dir.filePath(r.name), &error)) << r.name;
     EXPECT_TRUE(error.contains(r.reason)) << error.toStdString();
@@ -62,8 +63,7 @@ TEST(PrivateFolderTest, RuntimeFolderMustBeAbsolutePrivateAndReal) {
   EXPECT_FALSE(IsPrivateRuntimeFolder(mine));
   const QString link = dir.filePath("link");
   ::chmod(QFile::encodeName(mine).constData(), 0700);
-  ASSERT_EQ(::symlink(QFile::encodeName(mine).constData(), QFile::encodeName(link).constData()),
-            0);
+  ASSERT_EQ(::symlink(QFile::encodeName(mine).constData(), QFile::encodeName(link).constData()), 0);
   EXPECT_FALSE(IsPrivateRuntimeFolder(link));
 }
 

@@ -12,8 +12,8 @@
 #include "platform/memo/dc_memo.h"
 #include "platform/memo/memo_dialogs.h"
 #include "platform/memo/memo_source.h"
-#include "platform/syntax/scheme_file.h"
 #include "platform/memo/syntax_parser.h"
+#include "platform/syntax/scheme_file.h"
 
 namespace vorlan {
 namespace {
