@@ -72,7 +72,7 @@ class TTopicNavigation : public QObject {
   void GoHistory();
   void TopicHistoryBtnClick();
   void ClearHistory1Click();
-  /// `CloseThePopupWindow`.
+  /// `CloseThePopupWindow`: hides the history or bookmark list that is open, and its hot spot.
   void CloseThePopupWindow();
 
   // Bookmarks

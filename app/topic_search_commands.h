@@ -39,11 +39,11 @@ class TTopicSearchCommands {
   /// Shows the dialog modally; true when it was closed with OK. Tests drive the dialog here.
   std::function<bool(TdlgTopicSrch&)> ShowDialog;
 
-  /// `FindTopic1Click`.
+  /// `FindTopic1Click`: asks for a search in the Find Topics dialog and goes to the first hit.
   void FindTopic1Click();
-  /// `FindNextTopic1Click`.
+  /// `FindNextTopic1Click`: repeats the last search from the selected node, in its direction.
   void FindNextTopic1Click();
-  /// `FindAllTopics1Click`.
+  /// `FindAllTopics1Click`: selects every topic that matches the last search.
   void FindAllTopics1Click();
 
  private:

@@ -56,7 +56,7 @@ class TTopicWorkflow {
   void NewTopicBtnClick();
   /// `SaveTopic1Click`: true when the topic was saved. With `thenNew`, New follows a save.
   bool SaveTopic1Click(bool thenNew = false);
-  /// `SaveTopicAs1Click`.
+  /// `SaveTopicAs1Click`: asks for a new name and saves the shown topic under it as a new topic.
   void SaveTopicAs1Click();
   /// `CancelBtnClick`: reloads the selected node without the question.
   void CancelBtnClick();

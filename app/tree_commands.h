@@ -32,11 +32,12 @@ class TTreeCommands {
   /// Refreshes the status-bar hint.
   std::function<void()> HintChanged;
 
-  /// `NewFolderBtnClick`.
+  /// `NewFolderBtnClick`: asks for a name and adds a folder at the selected node.
   void NewFolderBtnClick();
   /// `HETreeEdited`: the in-place editor ended with `text` for `node`.
   void HETreeEdited(TreeNode* node, const QString& text);
-  /// `DeleteBtnClick`.
+  /// `DeleteBtnClick`: deletes the selected nodes after the delete question (topics are only marked
+  /// deleted).
   void DeleteBtnClick();
   /// `ExpandAllBtnClick` / `CollapseAllBtnClick`: the selected node and all its descendants.
   void ExpandAllBtnClick();

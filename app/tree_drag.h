@@ -76,14 +76,15 @@ class TTreeDrag : public QObject {
   /// `HETreeDragDrop`: the selection dropped at `target` (`kind` of its row), copied when
   /// `copy`.
   void HETreeDragDrop(TreeNode* target, TTreeHitKind kind, bool copy);
-  /// `NextSelectedBtnClick`.
+  /// `NextSelectedBtnClick`: moves the focus to the next node of a multiple selection and shows it.
   void NextSelectedBtnClick();
 
  private:
   /// Adds a node where `placement` puts dropped nodes.
   TreeNode* AddPlaced(const TDropPlacement& placement, const TreeNode* like, int data);
   void MoveNode(TreeNode* node, const TDropPlacement& placement);
-  /// `CopyNodeTo`.
+  /// `CopyNodeTo`: copies `node` (a topic gets a new record; a folder its whole branch) where
+  /// `placement` says.
   void CopyNodeTo(TreeNode* node, const TDropPlacement& placement);
   /// Copies the children of `source` into the new folder `copy`, recursively.
   void CopyChildren(const TreeNode* source, TreeNode* copy);

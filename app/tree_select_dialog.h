@@ -39,7 +39,7 @@ class Th_dlgs : public QDialog {
   QPushButton* Button4 = nullptr;  // "&Cancel"
   QLabel* SelCountL = nullptr;
 
-  /// `Button3Click`.
+  /// `Button3Click`: collects the selected nodes as links or pasted topics (the OK button).
   void Button3Click();
   /// `DCTreeView1SelectionChanged`: Okay enabled exactly when a node is selected; the count.
   void DCTreeView1SelectionChanged();

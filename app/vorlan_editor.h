@@ -81,11 +81,12 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   /// and lets it close 750 ms later.
   void SetSplash(TVorlan_Splash* splash);
 
-  /// `SetEditingEnabled`.
+  /// `SetEditingEnabled`: enables or disables the tree panel and the topic page (with no database
+  /// open).
   void SetEditingEnabled(bool enabled);
-  /// `UpdateTopicControls`.
+  /// `UpdateTopicControls`: enables the topic commands and buttons as the workflow state allows.
   void UpdateTopicControls();
-  /// `SetDatabaseCaption`.
+  /// `SetDatabaseCaption`: shows the database name, shortened, in the window caption.
   void SetDatabaseCaption(const QString& fileName);
 
   // Components, named as on the form.
@@ -130,7 +131,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   TFilePages& FilePages() { return *filePages_; }
   /// `zvDropFile1`: files dropped on the window open in a file page (from the first paint on).
   TzvDropFile* zvDropFile1 = nullptr;
-  /// `UpdateFileMenu`.
+  /// `UpdateFileMenu`: enables the file commands as the active page allows.
   void UpdateFileMenu();
   /// History, bookmarks, links and backlinks.
   TTopicNavigation& Navigation() { return *navigation_; }
@@ -169,7 +170,8 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   /// when a database is open (the tree panel restored, or minimised after a failure), and the
   /// selected node is loaded.
   void DatabaseOpenAttempted();
-  /// `ApplyTopicSyntax`.
+  /// `ApplyTopicSyntax`: applies the scheme chosen in the syntax box, and its templates, to the
+  /// topic views.
   void ApplyTopicSyntax();
   /// `ReapplyFileSyntax`: every file page chooses its scheme by its file's extension again.
   void ReapplyFileSyntax();

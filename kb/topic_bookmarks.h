@@ -26,7 +26,7 @@ class TopicBookmarks {
   /// lines. A bookmark past the end of the text now is left unset (-1). An entry with a bad
   /// field is removed and nothing is restored.
   std::optional<BookmarkLines> Restore(int key, int lineCount);
-  /// `DropTopicBookmarks`.
+  /// `DropTopicBookmarks`: forgets the bookmarks kept for topic `key`.
   void Drop(int key);
   void Clear() { entries_.clear(); }
 
