@@ -1,6 +1,19 @@
 # Shared steps of the end-to-end scripts that drive the real program under a virtual X server.
 # Sourced, not run.
 
+# private_session: makes $scratch, a private folder holding this run's settings file, temporary
+# folder and runtime folder (all mode 0700), and removes it at exit, ending the program whose
+# process id the script keeps in $pid.
+private_session() {
+  scratch="$(mktemp -d)"
+  trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+  export VORLAN_REGISTRY_FILE="$scratch/user.reg"
+  export VORLAN_TEMP_DIR="$scratch/tmp"
+  export XDG_RUNTIME_DIR="$scratch/run"
+  mkdir -p "$VORLAN_TEMP_DIR" "$XDG_RUNTIME_DIR"
+  chmod 700 "$scratch" "$VORLAN_TEMP_DIR" "$XDG_RUNTIME_DIR"
+}
+
 # main_window PID: the main window of process PID, found by its caption, which names the open
 # database (the splash, shown first, carries no such caption). Waits up to 30 seconds (a loaded
 # machine starts slowly); empty when there is none.

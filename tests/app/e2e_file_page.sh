@@ -10,13 +10,8 @@ set -euo pipefail
 . "$(dirname "$0")/e2e_common.sh"
 exe="$1"
 example="$2"
-scratch="$(mktemp -d)"
-trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
-export VORLAN_REGISTRY_FILE="$scratch/user.reg"
-export VORLAN_TEMP_DIR="$scratch/tmp"
-export XDG_RUNTIME_DIR="$scratch/run"
-mkdir -p "$VORLAN_TEMP_DIR" "$XDG_RUNTIME_DIR" "$scratch/src"
-chmod 700 "$scratch" "$VORLAN_TEMP_DIR" "$XDG_RUNTIME_DIR"
+private_session
+mkdir "$scratch/src"
 cp "$example" "$scratch/E2E.vnb"
 source_file="$scratch/src/hello.cpp"
 printf 'int main() {\r\n  return 0;\r\n}\r\n' >"$source_file"

@@ -12,13 +12,7 @@ set -euo pipefail
 exe="$1"
 kb="$2"
 example="$3"
-scratch="$(mktemp -d)"
-trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
-export VORLAN_REGISTRY_FILE="$scratch/user.reg"
-export VORLAN_TEMP_DIR="$scratch/tmp"
-export XDG_RUNTIME_DIR="$scratch/run"
-mkdir -p "$VORLAN_TEMP_DIR" "$XDG_RUNTIME_DIR"
-chmod 700 "$scratch" "$VORLAN_TEMP_DIR" "$XDG_RUNTIME_DIR"
+private_session
 cp "$example" "$scratch/Links.vnb"
 target="$("$kb" list "$scratch/Links.vnb" | awk -F'\t' '$3 == "Read a whole file" {print $1}')"
 [ -n "$target" ] || { echo "the example has no topic 'Read a whole file'" >&2; exit 1; }
