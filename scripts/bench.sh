@@ -29,7 +29,7 @@ else
   echo "== building the benchmarks in $build"
   mkdir -p "$build"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DVORLAN_BENCH=ON >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
+    -DVORLAN_BENCH=ON -DVORLAN_PARTS= >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 fi
 cmake --build "$build" -j "$(nproc)" --target vorlan_bench_kb vorlan_bench_cipher vorlan_bench_exchange vorlan
 
