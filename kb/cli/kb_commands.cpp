@@ -12,6 +12,7 @@
 #include "kb/cli/cli_host.h"
 #include "kb/combined_file.h"
 #include "kb/combined_file_create.h"
+#include "kb/combined_file_strong.h"
 #include "kb/database.h"
 #include "kb/database_check.h"
 #include "kb/database_maintenance.h"
@@ -230,7 +231,6 @@ TreeNode* FolderAt(Tree& tree, const QString& path) {
 
 QString FieldText(QString text) { return text.replace(QLatin1Char('\t'), QLatin1Char(' ')); }
 
-/// The key of the combined file `file`; throws when it is missing or not a combined file.
 /// What `file`'s trailer (and strong header) says about its key; refuses what is not a
 /// database.
 FileProtection PeekFile(const QString& file) {
@@ -261,19 +261,43 @@ std::optional<DatabaseKey> KeyOf(const QString& file, const FileProtection& prot
   return DatabaseKey::Strong(std::move(*strong));
 }
 
-/// Extracts `file` to `base` with `key`, or throws what went wrong.
-void Extract(const QString& file, const DatabaseKey& key, const QString& base, CliHost& host) {
-  QString reason;
-  QStringList cutMembers;
-  switch (ReadCombinedFile(file, key, base, &reason, &cutMembers)) {
+/// Throws what went wrong unless `outcome` is a whole read of `file`.
+void RequireRead(const QString& file, ReadOutcome outcome, const QString& reason) {
+  switch (outcome) {
     case ReadOutcome::kRead:
-      break;
+      return;
     case ReadOutcome::kWrongPassword:
       throw CommandError{QStringLiteral("Wrong or missing password for ") + file};
     default:
       throw CommandError{reason};
   }
+}
+
+/// Extracts `file` to `base` with `key`, or throws what went wrong.
+void Extract(const QString& file, const DatabaseKey& key, const QString& base, CliHost& host) {
+  QString reason;
+  QStringList cutMembers;
+  RequireRead(file, ReadCombinedFile(file, key, base, &reason, &cutMembers), reason);
   if (!cutMembers.isEmpty()) host.ShowWarning(MissingMembersText(file, cutMembers));
+}
+
+/// Extracts `file` to `base` with the password the host gives, or throws what went wrong;
+/// false when no password was given or a compatible one does not match. In the strong mode
+/// the key is derived while the file is read ahead instead of before it.
+bool ExtractAsking(const QString& file, const FileProtection& protection, const QString& base,
+                   CliHost& host) {
+  if (protection.mode != EncryptionMode::kStrong) {
+    const std::optional<DatabaseKey> key = KeyOf(file, protection, host);
+    if (!key) return false;
+    Extract(file, *key, base, host);
+    return true;
+  }
+  const std::optional<QString> password = host.AskPassword(file);
+  if (!password) return false;
+  std::optional<StrongKey> key;
+  QString reason;
+  RequireRead(file, ReadStrongCombinedFile(file, *password, key, base, &reason), reason);
+  return true;
 }
 
 // --- the commands ---
@@ -330,14 +354,12 @@ void CommandInfo(const Arguments& a, CliHost& host, QTextStream& out) {
     out << "  " << QString::fromStdString(entry.extension) << "  " << entry.size << " bytes\n";
   }
 
-  const std::optional<DatabaseKey> key = KeyOf(file, protection, host);
-  if (!key) {
+  PrivateWorkingFolder folder;
+  const QString base = folder.Path() + QStringLiteral("info.vnk");
+  if (!ExtractAsking(file, protection, base, host)) {
     out << "encoding: unknown (no password given)\n";
     return;
   }
-  PrivateWorkingFolder folder;
-  const QString base = folder.Path() + QStringLiteral("info.vnk");
-  Extract(file, *key, base, host);
   const QString dbf = WithExtension(base, ".dbf");
   if (!QFileInfo::exists(dbf)) {
     out << "encoding: UTF-8 (no topic table yet)\ntopics: 0\n";
@@ -492,10 +514,9 @@ void CommandExtract(const Arguments& a, CliHost& host, QTextStream& out) {
   if (a.positional.size() != 3) throw CommandError{QStringLiteral("usage: extract FILE DIR")};
   const QString file = a.positional[1];
   const FileProtection protection = PeekFile(file);
-  const std::optional<DatabaseKey> key = KeyOf(file, protection, host);
-  if (!key) throw CommandError{QStringLiteral("Wrong or missing password for ") + file};
   const QString dir = a.positional[2];
   const bool encrypted = protection.mode != EncryptionMode::kNone;
+  const bool existed = QFileInfo(dir).isDir();
   {
     // The plain text of an encrypted database is for the user alone: new folders 0700 (and
     // members 0600, see ReadCombinedFile).
@@ -505,7 +526,13 @@ void CommandExtract(const Arguments& a, CliHost& host, QTextStream& out) {
     if (!made) throw CommandError{QStringLiteral("Cannot create ") + dir};
   }
   const QString base = QDir(dir).filePath(QFileInfo(file).completeBaseName() + ".vnk");
-  Extract(file, *key, base, host);
+  try {
+    if (!ExtractAsking(file, protection, base, host))
+      throw CommandError{QStringLiteral("Wrong or missing password for ") + file};
+  } catch (const CommandError&) {
+    if (!existed) QDir().rmdir(dir);  // made for nothing; removed only while still empty
+    throw;
+  }
   for (const QString& member : SetWorkingFileNames(base).members) {
     if (QFileInfo::exists(member)) out << member << "\n";
   }

@@ -201,6 +201,28 @@ TEST_F(KbCommandsTest, StrongDatabaseTellsAWrongPasswordFromDamage) {
   EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("out/kb.dbf"))));
 }
 
+// extract gives the plain members of a database in either mode with the right password, and
+// with a wrong one leaves no folder behind.
+TEST_F(KbCommandsTest, ExtractNeedsThePasswordOfEitherMode) {
+  for (const char* mode : {"--strong", "--compatible"}) {
+    SCOPED_TRACE(mode);
+    const QString db = Path(QStringLiteral("kb%1.vnb").arg(QLatin1String(mode).mid(2)));
+    ASSERT_EQ(Run({"new", db}), 0);
+    ASSERT_EQ(Run({"add", db, "--name", "Secret"}, "the plain text"), 0);
+    qputenv("VORLAN_NEW_PASSWORD", "hunter22");
+    ASSERT_EQ(Run({"passwd", db, mode}), 0) << err_.toStdString();
+    const QString out = Path(QStringLiteral("out%1").arg(QLatin1String(mode).mid(2)));
+    qputenv("VORLAN_PASSWORD", "hunter23");
+    EXPECT_EQ(Run({"extract", db, out}), 1);
+    EXPECT_FALSE(QFileInfo::exists(out));
+    qputenv("VORLAN_PASSWORD", "hunter22");
+    ASSERT_EQ(Run({"extract", db, out}), 0) << err_.toStdString();
+    const QString memo = QFileInfo(db).completeBaseName() + QStringLiteral(".dbt");
+    EXPECT_TRUE(ReadBytes(QDir(out).filePath(memo)).contains("the plain text"));
+    qunsetenv("VORLAN_PASSWORD");
+  }
+}
+
 struct FailureCase {
   const char* name;
   QStringList args;
