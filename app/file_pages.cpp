@@ -125,20 +125,13 @@ void TFilePages::RefillSyntaxBoxes() {
   }
 }
 
-TFile_Editor* TFilePages::NewFilePage(const QString& fileName) {
+TFile_Editor* TFilePages::NewFilePage(const QString& fileName, QByteArrayView bytes) {
   const QString name = fileName.isEmpty() ? UntitledName(++untitledCount_) : fileName;
   auto* page = new TFile_Editor;
   page->InfoCaption = QStringLiteral("  ") + name;
   if (SyntaxItems) page->SyntaxCBox->addItems(SyntaxItems());
   page->SyntaxCBox->setCurrentIndex(0);
-  if (!fileName.isEmpty()) {
-    QString error;
-    if (!LoadSourceFile(*page->FileMemoSource, fileName, error)) {
-      delete page;
-      ShowError(error);
-      throw EAbort();
-    }
-  }
+  if (!fileName.isEmpty()) page->FileMemoSource->LoadFromBytes(fileName, bytes);
   page->FileMemoSource->SetModified(false);
   page->Stamp = StoreFileStamp(page->FileMemoSource->FileName());
   RestoreFilePosition(*page->FileMemoSource, *page->FileMemo);
@@ -177,7 +170,7 @@ void TFilePages::NewFile1Click() {
     ClosePage(pages_.front());
   }
   if (!pages_.empty()) return;
-  TFile_Editor* page = NewFilePage(QString());
+  TFile_Editor* page = NewFilePage(QString(), {});
   ApplyFileEditorConfig(*page);
   SetActiveFileMemo(page->FileMemo);
   ChooseSyntaxByExtension(*page);
@@ -199,14 +192,20 @@ void TFilePages::OpenFileInPage(const QString& fileName) {
     ShowError(QStringLiteral("File not found:\n '") + fileName + QStringLiteral("'"));
     return;
   }
-  const QString refusal = SourceFileRefusal(fileName);
+  // The file is read once: the checks and the page take the same bytes.
+  QByteArray bytes;
+  QString refusal;
+  {
+    TBusyCursor busy;
+    refusal = ReadSourceFile(fileName, bytes);
+  }
   if (!refusal.isEmpty()) {
     ShowError(refusal);
     return;
   }
   const QString full = QFileInfo(fileName).absoluteFilePath();
   TBusyCursor busy;
-  TFile_Editor* page = NewFilePage(full);
+  TFile_Editor* page = NewFilePage(full, bytes);
   recent_.AddItem(full);
   ApplyFileEditorConfig(*page);
   SetActiveFileMemo(page->FileMemo);
@@ -410,9 +409,8 @@ void TFilePages::PageControl1Change() {
       quoted + QStringLiteral("has been modified.\n\nDo you want to reload the file?"),
       QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
   if (answer == QMessageBox::Yes) {
-    const QString refusal = SourceFileRefusal(fileName);
-    QString error = refusal;
-    if (refusal.isEmpty()) {
+    QString error;
+    {
       TBusyCursor busy;
       LoadSourceFile(source, fileName, error);
     }

@@ -96,7 +96,9 @@ class TFilePages : public QObject {
   void FillRecentMenu(QMenu* menu);
 
  private:
-  TFile_Editor* NewFilePage(const QString& fileName);
+  /// A page for `fileName` holding `bytes` (its content, read by ReadSourceFile), or an
+  /// untitled page when the name is empty.
+  TFile_Editor* NewFilePage(const QString& fileName, QByteArrayView bytes);
   void ApplyFileEditorConfig(TFile_Editor& page);
   void ChooseSyntaxByExtension(TFile_Editor& page);
   void SyntaxCBoxChange(TFile_Editor& page);

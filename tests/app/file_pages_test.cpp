@@ -416,5 +416,20 @@ TEST_F(FilePagesTest, DroppingThreeFilesOpensTheFirst) {
   EXPECT_EQ(Files().RecentFiles().Items(), QStringList{files[0]});
 }
 
+TEST_F(FilePagesTest, AFileLargerThanTheLimitIsRefused) {
+  const QString big = dir.filePath("big.txt");
+  {
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(kLargestSourceFile + 1));  // sparse: nothing to read is written
+  }
+  Command([&] { Files().OpenFileInPage(big); });
+  EXPECT_EQ(window->PageControl1->count(), 1);
+  ASSERT_EQ(prompter.messages.size(), 1u);
+  EXPECT_EQ(prompter.messages[0].caption, "Error");
+  EXPECT_TRUE(prompter.messages[0].text.contains("too large to edit"))
+      << prompter.messages[0].text.toStdString();
+}
+
 }  // namespace
 }  // namespace vorlan
