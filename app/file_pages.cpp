@@ -8,6 +8,7 @@
 
 #include "app/busy_cursor.h"
 #include "app/silent_abort.h"
+#include "app/text_recovery.h"
 #include "components/minimize_name.h"
 #include "editor/editor_config.h"
 #include "editor/scheme_catalogue.h"
@@ -28,6 +29,18 @@ QString ShortPath(const QString& path) {
 }
 
 }  // namespace
+
+QStringList KeepModifiedPages(const std::vector<TFile_Editor*>& pages) {
+  QStringList kept;
+  for (const TFile_Editor* page : pages) {
+    if (!page->FileMemoSource->Modified()) continue;
+    // CaptionText: "  " + the file's path, or the untitled page's name.
+    const QString path =
+        KeepUnsavedFileText(page->CaptionText().mid(2), page->FileMemoSource->Text());
+    if (!path.isEmpty()) kept << path;
+  }
+  return kept;
+}
 
 TFilePages::TFilePages(QTabWidget& pageControl, TPrompter& prompter, TSchemeCatalogue& catalogue,
                        QObject* parent)
