@@ -37,6 +37,11 @@ TEST_P(LazyStyling, OnlyTheShownLinesAreStyled) {
   const long styled = view.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
   EXPECT_GT(styled, 0);
   EXPECT_LT(styled, length / 10);
+  // Nothing styled the end of the text either (the styled mark alone could have been moved
+  // back after the whole text was styled).
+  const long lastLine = view.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 2;
+  const long lastStart = view.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, lastLine);
+  EXPECT_EQ(view.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, lastStart), 0);  // "int"
   // Jump to the middle: the shown lines get their styles.
   const int middle = 10000;
   view.setCursorPosition(middle, 0);
