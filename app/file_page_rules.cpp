@@ -13,38 +13,43 @@ namespace vorlan {
 
 QString UntitledName(int count) { return QStringLiteral("Untitled") + QString::number(count); }
 
-QString SourceFileRefusal(const QString& fileName) {
+QString ReadSourceFile(const QString& fileName, QByteArray& bytes) {
+  bytes.clear();
   const QFileInfo info(fileName);
   if (!info.exists()) return QStringLiteral("File not found:\n '%1'").arg(fileName);
   if (info.isDir()) return QStringLiteral("'%1' is a folder, not a file.").arg(fileName);
-  if (info.size() > kLargestSourceFile) {
+  const auto tooLarge = [&](qint64 size) {
     return QStringLiteral("'%1' is too large to edit: %2 MB (at most %3 MB).")
         .arg(fileName)
-        .arg(info.size() / (1024 * 1024))
+        .arg(size / (1024 * 1024))
         .arg(kLargestSourceFile / (1024 * 1024));
-  }
+  };
+  if (info.size() > kLargestSourceFile) return tooLarge(info.size());
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
     return QStringLiteral("Cannot open file '%1': %2").arg(fileName, file.errorString());
   }
-  // Read in pieces: a NUL byte anywhere means the file is not text.
-  QByteArray chunk;
-  for (;;) {
-    chunk = file.read(1 << 20);
-    if (chunk.isEmpty()) break;
-    if (std::memchr(chunk.constData(), 0, static_cast<size_t>(chunk.size())) != nullptr) {
-      return QStringLiteral("'%1' is not a text file (it holds NUL bytes) and is not opened.")
-          .arg(fileName);
-    }
-  }
+  bytes = file.readAll();
+  QString refusal;
   if (file.error() != QFileDevice::NoError) {
-    return QStringLiteral("Cannot read file '%1': %2").arg(fileName, file.errorString());
+    refusal = QStringLiteral("Cannot read file '%1': %2").arg(fileName, file.errorString());
+  } else if (bytes.size() > kLargestSourceFile) {  // it grew since its size was asked
+    refusal = tooLarge(bytes.size());
+  } else if (std::memchr(bytes.constData(), 0, static_cast<size_t>(bytes.size())) != nullptr) {
+    // A NUL byte anywhere means the file is not text.
+    refusal = QStringLiteral("'%1' is not a text file (it holds NUL bytes) and is not opened.")
+                  .arg(fileName);
   }
-  return {};
+  if (!refusal.isEmpty()) bytes.clear();
+  return refusal;
 }
 
 bool LoadSourceFile(TMemoSource& source, const QString& fileName, QString& error) {
-  return source.LoadFromFile(fileName, &error);
+  QByteArray bytes;
+  error = ReadSourceFile(fileName, bytes);
+  if (!error.isEmpty()) return false;
+  source.LoadFromBytes(fileName, bytes);
+  return true;
 }
 
 bool SaveSourceFile(TMemoSource& source, const QString& fileName, QString& error) {

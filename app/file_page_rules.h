@@ -22,12 +22,13 @@ QString UntitledName(int count);
 /// The largest file a page opens: beyond it the editor grows slow and memory-hungry.
 inline constexpr qint64 kLargestSourceFile = 64LL * 1024 * 1024;
 
-/// Why `fileName` cannot be opened in a page (empty when it can): a missing or unreadable
-/// file, a file larger than kLargestSourceFile, or one holding NUL bytes (not text).
-QString SourceFileRefusal(const QString& fileName);
+/// Reads `fileName` once for a page: its bytes in `bytes`, or why it cannot be opened (empty
+/// when it can): a missing or unreadable file, a file larger than kLargestSourceFile, or one
+/// holding NUL bytes (not text).
+QString ReadSourceFile(const QString& fileName, QByteArray& bytes);
 
-/// Loads `fileName` into `source` (after SourceFileRefusal said yes): encoding and line breaks
-/// are kept for the next save. False with the reason in `error`; the source is unchanged then.
+/// Reads `fileName` (ReadSourceFile) and loads it into `source`: encoding and line breaks are
+/// kept for the next save. False with the reason in `error`; the source is unchanged then.
 bool LoadSourceFile(TMemoSource& source, const QString& fileName, QString& error);
 
 /// Writes the source's text to `fileName` through the safe save path (temporary file beside it,

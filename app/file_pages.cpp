@@ -8,6 +8,7 @@
 
 #include "app/busy_cursor.h"
 #include "app/silent_abort.h"
+#include "app/text_recovery.h"
 #include "components/minimize_name.h"
 #include "editor/editor_config.h"
 #include "editor/scheme_catalogue.h"
@@ -28,6 +29,18 @@ QString ShortPath(const QString& path) {
 }
 
 }  // namespace
+
+QStringList KeepModifiedPages(const std::vector<TFile_Editor*>& pages) {
+  QStringList kept;
+  for (const TFile_Editor* page : pages) {
+    if (!page->FileMemoSource->Modified()) continue;
+    // CaptionText: "  " + the file's path, or the untitled page's name.
+    const QString path =
+        KeepUnsavedFileText(page->CaptionText().mid(2), page->FileMemoSource->Text());
+    if (!path.isEmpty()) kept << path;
+  }
+  return kept;
+}
 
 TFilePages::TFilePages(QTabWidget& pageControl, TPrompter& prompter, TSchemeCatalogue& catalogue,
                        QObject* parent)
@@ -125,20 +138,13 @@ void TFilePages::RefillSyntaxBoxes() {
   }
 }
 
-TFile_Editor* TFilePages::NewFilePage(const QString& fileName) {
+TFile_Editor* TFilePages::NewFilePage(const QString& fileName, QByteArrayView bytes) {
   const QString name = fileName.isEmpty() ? UntitledName(++untitledCount_) : fileName;
   auto* page = new TFile_Editor;
   page->InfoCaption = QStringLiteral("  ") + name;
   if (SyntaxItems) page->SyntaxCBox->addItems(SyntaxItems());
   page->SyntaxCBox->setCurrentIndex(0);
-  if (!fileName.isEmpty()) {
-    QString error;
-    if (!LoadSourceFile(*page->FileMemoSource, fileName, error)) {
-      delete page;
-      ShowError(error);
-      throw EAbort();
-    }
-  }
+  if (!fileName.isEmpty()) page->FileMemoSource->LoadFromBytes(fileName, bytes);
   page->FileMemoSource->SetModified(false);
   page->Stamp = StoreFileStamp(page->FileMemoSource->FileName());
   RestoreFilePosition(*page->FileMemoSource, *page->FileMemo);
@@ -177,7 +183,7 @@ void TFilePages::NewFile1Click() {
     ClosePage(pages_.front());
   }
   if (!pages_.empty()) return;
-  TFile_Editor* page = NewFilePage(QString());
+  TFile_Editor* page = NewFilePage(QString(), {});
   ApplyFileEditorConfig(*page);
   SetActiveFileMemo(page->FileMemo);
   ChooseSyntaxByExtension(*page);
@@ -199,14 +205,20 @@ void TFilePages::OpenFileInPage(const QString& fileName) {
     ShowError(QStringLiteral("File not found:\n '") + fileName + QStringLiteral("'"));
     return;
   }
-  const QString refusal = SourceFileRefusal(fileName);
+  // The file is read once: the checks and the page take the same bytes.
+  QByteArray bytes;
+  QString refusal;
+  {
+    TBusyCursor busy;
+    refusal = ReadSourceFile(fileName, bytes);
+  }
   if (!refusal.isEmpty()) {
     ShowError(refusal);
     return;
   }
   const QString full = QFileInfo(fileName).absoluteFilePath();
   TBusyCursor busy;
-  TFile_Editor* page = NewFilePage(full);
+  TFile_Editor* page = NewFilePage(full, bytes);
   recent_.AddItem(full);
   ApplyFileEditorConfig(*page);
   SetActiveFileMemo(page->FileMemo);
@@ -410,9 +422,8 @@ void TFilePages::PageControl1Change() {
       quoted + QStringLiteral("has been modified.\n\nDo you want to reload the file?"),
       QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
   if (answer == QMessageBox::Yes) {
-    const QString refusal = SourceFileRefusal(fileName);
-    QString error = refusal;
-    if (refusal.isEmpty()) {
+    QString error;
+    {
       TBusyCursor busy;
       LoadSourceFile(source, fileName, error);
     }

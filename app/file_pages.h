@@ -31,6 +31,11 @@ struct TFileMenuState {
   bool save = false;    // "&Save File" and its button: and its source is modified
 };
 
+/// For an end from outside, where nothing can be asked: the text of every page in `pages` with
+/// unsaved changes is kept in the recovery folder under the page's name (its file's path, or
+/// "Untitled1"); the files themselves are not written. Returns the kept files.
+QStringList KeepModifiedPages(const std::vector<TFile_Editor*>& pages);
+
 class TFilePages : public QObject {
   Q_OBJECT
 
@@ -96,7 +101,9 @@ class TFilePages : public QObject {
   void FillRecentMenu(QMenu* menu);
 
  private:
-  TFile_Editor* NewFilePage(const QString& fileName);
+  /// A page for `fileName` holding `bytes` (its content, read by ReadSourceFile), or an
+  /// untitled page when the name is empty.
+  TFile_Editor* NewFilePage(const QString& fileName, QByteArrayView bytes);
   void ApplyFileEditorConfig(TFile_Editor& page);
   void ChooseSyntaxByExtension(TFile_Editor& page);
   void SyntaxCBoxChange(TFile_Editor& page);

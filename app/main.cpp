@@ -92,7 +92,7 @@ int main(int argc, char* argv[]) {
   QObject::connect(
       &app, &QGuiApplication::commitDataRequest, &window,
       [&window](QSessionManager&) { window.EndWithoutAsking(); }, Qt::DirectConnection);
-  QTimer::singleShot(0, &window, [&window] { window.AnnounceKeptTopics(); });
+  QTimer::singleShot(0, &window, [&window] { window.AnnounceKeptTexts(); });
   if (start.minimised) {
     // The window stays hidden; the splash shows it in the normal state a second later.
     splash->SetPendingMainWindow(&window);

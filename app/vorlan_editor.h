@@ -71,11 +71,12 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   /// What the first paint does; runs once (also called by the first paint event).
   void FirstPaint();
   /// Ends the way a close does, without asking (a signal, the end of the desktop session):
-  /// topic text not saved yet is kept in a recovery file, then saved when it can be, and the
+  /// the text of file pages with unsaved changes is kept in recovery files (their files are not
+  /// written); topic text not saved yet is kept too, then saved when it can be, and the
   /// database is saved. The caller then quits; the destructor closes the database.
   void EndWithoutAsking();
-  /// Tells the user about topic text kept by an earlier EndWithoutAsking (once per file).
-  void AnnounceKeptTopics();
+  /// Tells the user about text kept by an earlier EndWithoutAsking (once per file).
+  void AnnounceKeptTexts();
   bool FormShown() const { return formShown_; }
   /// The splash shown while this window was built: the first paint gives back its wait cursor
   /// and lets it close 750 ms later.

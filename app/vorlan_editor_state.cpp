@@ -11,7 +11,7 @@
 #include "app/busy_cursor.h"
 #include "app/silent_abort.h"
 #include "app/startup_trace.h"
-#include "app/topic_recovery.h"
+#include "app/text_recovery.h"
 #include "app/vorlan_editor.h"
 #include "components/vorlan_splash.h"
 #include "components/zv_drop_file.h"
@@ -245,6 +245,8 @@ void TVorlan_Editor::changeEvent(QEvent* event) {
 
 void TVorlan_Editor::EndWithoutAsking() {
   endingWithoutAsking_ = true;
+  // A file page is never saved without asking: its text is kept.
+  KeepModifiedPages(filePages_->Pages());
   if (workflow_->Pending()) {
     TUnsavedTopic unsaved{db_->CurrentDatabaseName(), TopicSheet->TopicE->text(),
                           TopicSheet->KeyWordsCBox->currentText(),
@@ -269,11 +271,11 @@ void TVorlan_Editor::EndWithoutAsking() {
   Run([this] { FormPoser1.Save(); });
 }
 
-void TVorlan_Editor::AnnounceKeptTopics() {
-  const QStringList kept = TakeUnannouncedTopics();
+void TVorlan_Editor::AnnounceKeptTexts() {
+  const QStringList kept = TakeUnannouncedTexts();
   if (kept.isEmpty()) return;
   prompter_->Message(QStringLiteral("Vorlan"),
-                     QStringLiteral("Topic text that was not saved when Vorlan was last ended "
+                     QStringLiteral("Text that was not saved when Vorlan was last ended "
                                     "was kept in:\n") +
                          kept.join(QLatin1Char('\n')),
                      QMessageBox::Information, QMessageBox::Ok);

@@ -189,7 +189,14 @@ void TDCMemo::ApplySyntaxScheme() {
   parser_->SetEditorFont(memoFont_);
   parser_->SetEditorColors(textColor_, memoColor_);
   parser_->SetScheme(*scheme);
-  setLexer(parser_);
+  if (lexer() != parser_) {
+    // Attaching a lexer asks for the whole text to be styled at once, which a large file makes
+    // slow; held, the parser styles nothing then, and the lines shown are styled as they are
+    // painted.
+    parser_->HoldStyling(true);
+    setLexer(parser_);
+    parser_->HoldStyling(false);
+  }
   UpdateMargins();
   SendScintilla(SCI_STARTSTYLING, 0UL, 0L);
   viewport()->update();

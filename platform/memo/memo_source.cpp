@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QFile>
-#include <QStringDecoder>
 #include <algorithm>
 
 #include "platform/files/safe_file.h"
@@ -96,7 +95,7 @@ QString TMemoSource::Line(int line) const {
 }
 
 namespace {
-int EolModeOf(const QByteArray& bytes) {
+int EolModeOf(QByteArrayView bytes) {
   const int nl = bytes.indexOf('\n');
   const int cr = bytes.indexOf('\r');
   if (cr >= 0 && (nl < 0 || cr < nl)) return cr + 1 == nl ? Sci::SC_EOL_CRLF : Sci::SC_EOL_CR;
@@ -104,13 +103,14 @@ int EolModeOf(const QByteArray& bytes) {
 }
 }  // namespace
 
-void TMemoSource::SetText(const QString& text) {
-  const QByteArray bytes = text.toUtf8();
+void TMemoSource::SetText(const QString& text) { SetUtf8Text(text.toUtf8()); }
+
+void TMemoSource::SetUtf8Text(QByteArrayView bytes) {
   QsciScintilla* e = keeper_.get();
   Send(e, Sci::SCI_SETUNDOCOLLECTION, 0);
   Send(e, Sci::SCI_CLEARALL);
   Send(e, Sci::SCI_MARKERDELETEALL, static_cast<unsigned long>(-1));
-  e->SendScintilla(Sci::SCI_APPENDTEXT, bytes.size(), bytes.constData());
+  e->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.data());
   Send(e, Sci::SCI_SETUNDOCOLLECTION, 1);
   Send(e, Sci::SCI_EMPTYUNDOBUFFER);
   Send(e, Sci::SCI_SETEOLMODE, EolModeOf(bytes));
@@ -137,18 +137,25 @@ bool TMemoSource::LoadFromFile(const QString& path, QString* error) {
     if (error) *error = QStringLiteral("Cannot read file \"%1\": %2").arg(path, f.errorString());
     return false;
   }
-  const TDecodedText decoded = DecodeText(raw);
-  utf8_ = decoded.utf8;
-  bom_ = decoded.bom;
-  SetText(decoded.text);
-  SetFileName(path);
+  LoadFromBytes(path, raw);
   return true;
 }
 
+void TMemoSource::LoadFromBytes(const QString& path, QByteArrayView bytes) {
+  const TTextEncoding encoding = DetectEncoding(bytes);
+  utf8_ = encoding.utf8;
+  bom_ = encoding.bom;
+  QByteArray converted;
+  SetUtf8Text(EditorBytes(bytes, encoding, converted));
+  SetFileName(path);
+}
+
 bool TMemoSource::SaveToFile(const QString& path, QString* error) {
-  const QString text = Text();
   bool utf8 = utf8_;
-  QByteArray bytes = EncodeText(text, &utf8, bom_);
+  // UTF-8 is the editor's own form: its bytes are written as they are.
+  const QByteArray bytes = utf8
+                               ? (bom_ ? QByteArray(kUtf8ByteOrderMark) : QByteArray()) + Utf8Text()
+                               : EncodeText(Text(), &utf8, bom_);
   QString reason;
   if (!WriteFileSafely(path, bytes, &reason)) {
     if (error) *error = QStringLiteral("Cannot write file \"%1\": %2").arg(path, reason);

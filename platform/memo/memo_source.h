@@ -37,7 +37,8 @@ class TMemoSource : public QObject {
 
   // Text
   QString Text() const;
-  void SetText(const QString& text);  // clears undo; not modified afterwards
+  void SetText(const QString& text);       // clears undo; not modified afterwards
+  void SetUtf8Text(QByteArrayView bytes);  // the same with the editor's own bytes
   QByteArray Utf8Text() const;
   int LineCount() const;
   QString Line(int line) const;  // without line end
@@ -50,6 +51,9 @@ class TMemoSource : public QObject {
   // a save writes the same encoding back (UTF-8 when the text no longer fits 1252). Both return
   // false with a message in *error.
   bool LoadFromFile(const QString& path, QString* error = nullptr);
+  // The text of a file already read (`path` becomes the file name): UTF-8 bytes go to the editor
+  // as they are, without a round trip through QString.
+  void LoadFromBytes(const QString& path, QByteArrayView bytes);
   bool SaveToFile(const QString& path, QString* error = nullptr);  // atomic
 
   // Modified state

@@ -86,7 +86,7 @@ QString TSyntaxParser::description(int style) const {
 
 void TSyntaxParser::styleText(int start, int end) {
   QsciScintilla* ed = editor();
-  if (!ed || !engine_ || end <= start) return;
+  if (!ed || !engine_ || held_ || end <= start) return;
   // Always restart at a line start, in the state stored at the end of the line before.
   const int firstLine =
       static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));

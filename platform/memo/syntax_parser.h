@@ -30,6 +30,9 @@ class TSyntaxParser : public QsciLexerCustom {
   void SetEditorColors(const QColor& text, const QColor& paper);
   // Without syntax colours (printing in black and white) every style uses the editor's.
   void SetUseSyntaxColors(bool on);
+  // While held, requests to style are ignored and the text stays unstyled; the editor asks
+  // again for the lines it shows when it paints them.
+  void HoldStyling(bool held) { held_ = held; }
 
   // QsciLexer
   const char* language() const override;
@@ -46,6 +49,7 @@ class TSyntaxParser : public QsciLexerCustom {
   QColor editorText_ = Qt::black;
   QColor editorPaper_ = Qt::white;
   bool syntaxColors_ = true;
+  bool held_ = false;
   std::vector<uint8_t> buffer_;
 };
 

@@ -1,7 +1,5 @@
 #include "platform/memo/text_codec.h"
 
-#include <QStringDecoder>
-
 namespace vorlan {
 
 namespace {
@@ -12,7 +10,7 @@ constexpr char16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 }  // namespace
 
-QString DecodeCp1252(const QByteArray& bytes) {
+QString DecodeCp1252(QByteArrayView bytes) {
   QString out;
   out.reserve(bytes.size());
   for (const char ch : bytes) {
@@ -22,24 +20,16 @@ QString DecodeCp1252(const QByteArray& bytes) {
   return out;
 }
 
-TDecodedText DecodeText(const QByteArray& bytes) {
-  TDecodedText r;
-  QByteArray body = bytes;
-  if (body.startsWith("\xEF\xBB\xBF")) {
-    r.bom = true;
-    body.remove(0, 3);
-  }
-  QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = dec.decode(body);
-  if (!dec.hasError()) {
-    r.text = text;
-    r.utf8 = true;
-    return r;
-  }
-  r.bom = false;
-  r.utf8 = false;
-  r.text = DecodeCp1252(bytes);
-  return r;
+TTextEncoding DetectEncoding(QByteArrayView bytes) {
+  const bool mark = bytes.startsWith(kUtf8ByteOrderMark);
+  if ((mark ? bytes.sliced(3) : bytes).isValidUtf8()) return {true, mark};
+  return {false, false};
+}
+
+QByteArrayView EditorBytes(QByteArrayView bytes, TTextEncoding encoding, QByteArray& converted) {
+  if (encoding.utf8) return encoding.bom ? bytes.sliced(3) : bytes;
+  converted = DecodeCp1252(bytes).toUtf8();
+  return converted;
 }
 
 QByteArray EncodeText(const QString& text, bool* utf8, bool bom) {
@@ -67,7 +57,7 @@ QByteArray EncodeText(const QString& text, bool* utf8, bool bom) {
     *utf8 = true;
   }
   QByteArray out = text.toUtf8();
-  if (bom) out.prepend("\xEF\xBB\xBF");
+  if (bom) out.prepend(kUtf8ByteOrderMark);
   return out;
 }
 

@@ -3,21 +3,31 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace vorlan {
 
-struct TDecodedText {
-  QString text;
+inline constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
+/// How a file's bytes are encoded: UTF-8 when the bytes after an optional byte-order mark are
+/// valid UTF-8, otherwise code page 1252 (a mark then counts as three characters of text).
+struct TTextEncoding {
   bool utf8 = true;
   bool bom = false;
 };
 
-TDecodedText DecodeText(const QByteArray& bytes);
+TTextEncoding DetectEncoding(QByteArrayView bytes);
+
+/// The text of `bytes` in `encoding` as UTF-8, the editor's own form: for UTF-8 the bytes
+/// after the mark, as they are (a view into `bytes`); code page 1252 is converted into
+/// `converted`, which the result then views.
+QByteArrayView EditorBytes(QByteArrayView bytes, TTextEncoding encoding, QByteArray& converted);
+
 // Encodes as UTF-8 (*utf8 true) or code page 1252; falls back to UTF-8 (and sets *utf8) when a
 // character has no 1252 form, so that nothing is lost.
 QByteArray EncodeText(const QString& text, bool* utf8, bool bom);
 
-QString DecodeCp1252(const QByteArray& bytes);
+QString DecodeCp1252(QByteArrayView bytes);
 
 }  // namespace vorlan

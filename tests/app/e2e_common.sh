@@ -41,3 +41,36 @@ wait_for_exit() {
   fi
   wait "$1" || true
 }
+
+# captions: the captions of the visible windows of process $pid, one a line.
+captions() { xdotool search --onlyvisible --pid "$pid" --name '.' getwindowname %@ 2>/dev/null; }
+
+# wait_for_caption CAPTION: waits up to 10 seconds for a window of process $pid captioned
+# exactly CAPTION; otherwise lists the windows there are and fails the script.
+wait_for_caption() {
+  for _ in $(seq 1 50); do
+    captions | grep -qx "$1" && return 0
+    sleep 0.2
+  done
+  echo "no window captioned '$1'; windows:" >&2
+  captions >&2
+  exit 1
+}
+
+# open_file_page WINDOW FILE: File > Open File in the main window WINDOW of process $pid; the
+# dialog takes the full path in its file name field. Returns with the focus in the new page.
+open_file_page() {
+  xdotool key --window "$1" alt+f
+  sleep 0.3
+  xdotool key o
+  wait_for_caption "Open File"
+  sleep 0.5
+  xdotool type --delay 20 "$2"
+  xdotool key Return
+  for _ in $(seq 1 50); do
+    captions | grep -qx "Open File" || break
+    sleep 0.2
+  done
+  sleep 0.5
+  xdotool windowfocus --sync "$1"
+}

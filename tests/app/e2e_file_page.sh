@@ -24,31 +24,7 @@ window="$(main_window "$pid")"
 sleep 1
 xdotool windowfocus --sync "$window"
 
-captions() { xdotool search --onlyvisible --pid "$pid" --name '.' getwindowname %@ 2>/dev/null; }
-wait_for_caption() {
-  for _ in $(seq 1 50); do
-    captions | grep -qx "$1" && return 0
-    sleep 0.2
-  done
-  echo "no window captioned '$1'; windows:" >&2
-  captions >&2
-  exit 1
-}
-
-# File > Open File: the dialog takes the full path in its file name field.
-xdotool key --window "$window" alt+f
-sleep 0.3
-xdotool key o
-wait_for_caption "Open File"
-sleep 0.5
-xdotool type --delay 20 "$source_file"
-xdotool key Return
-for _ in $(seq 1 50); do
-  captions | grep -qx "Open File" || break
-  sleep 0.2
-done
-sleep 0.5
-xdotool windowfocus --sync "$window"
+open_file_page "$window" "$source_file"
 
 # The caret starts at the top of the file: type a line there and save with Ctrl+S.
 xdotool type --window "$window" --delay 20 "// typed by keyboard"

@@ -15,6 +15,7 @@
 #include <csignal>
 
 #include "app/silent_abort.h"
+#include "app/text_recovery.h"
 #include "app_test_support.h"
 #include "components/zv_drop_file.h"
 #include "settings/breggy.h"
@@ -68,6 +69,10 @@ class FilePagesTest : public testing::MainWindowTest {
     QStringList out;
     for (const auto& m : prompter.messages) out << m.caption + "|" + m.text;
     return out;
+  }
+  /// The files in the recovery folder, by name.
+  static QStringList KeptFiles() {
+    return QDir(RecoveryFolder()).entryList(QDir::Files, QDir::Name);
   }
   /// Text typed into the focused file view, as a keyboard does.
   void TypeIntoPage(const QString& text) {
@@ -414,6 +419,75 @@ TEST_F(FilePagesTest, DroppingThreeFilesOpensTheFirst) {
   ASSERT_EQ(Files().Pages().size(), 1u);
   EXPECT_EQ(Page()->FileMemoSource->FileName(), files[0]);
   EXPECT_EQ(Files().RecentFiles().Items(), QStringList{files[0]});
+}
+
+TEST_F(FilePagesTest, AFileLargerThanTheLimitIsRefused) {
+  const QString big = dir.filePath("big.txt");
+  {
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(kLargestSourceFile + 1));  // sparse: nothing to read is written
+  }
+  Command([&] { Files().OpenFileInPage(big); });
+  EXPECT_EQ(window->PageControl1->count(), 1);
+  ASSERT_EQ(prompter.messages.size(), 1u);
+  EXPECT_EQ(prompter.messages[0].caption, "Error");
+  EXPECT_TRUE(prompter.messages[0].text.contains("too large to edit"))
+      << prompter.messages[0].text.toStdString();
+}
+
+TEST_F(FilePagesTest, AnEndFromOutsideKeepsTheTypedPageAndTheNextStartNamesIt) {
+  const QString path = Write("hello.cpp", "int x;\r\n");
+  ShowActive();
+  Files().OpenFileInPage(path);
+  TypeIntoPage("typed ");
+  window->EndWithoutAsking();
+  EXPECT_TRUE(window->close());
+  EXPECT_TRUE(prompter.messages.empty());  // nothing asked
+  EXPECT_EQ(Read(path), "int x;\r\n");
+  const QStringList kept = KeptFiles();
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_TRUE(kept[0].startsWith("unsaved-")) << kept[0].toStdString();
+  EXPECT_TRUE(kept[0].endsWith("-hello.cpp.txt")) << kept[0].toStdString();
+  EXPECT_EQ(Read(RecoveryFolder() + kept[0]), "File: " + path.toUtf8() + "\n\ntyped int x;\r\n");
+  EXPECT_EQ(Mode(RecoveryFolder() + kept[0]), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+  // The next start names the kept file, once.
+  window.reset();
+  window = std::make_unique<TVorlan_Editor>(dir.filePath("work") + "/", &prompter);
+  window->AnnounceKeptTexts();
+  window->AnnounceKeptTexts();
+  ASSERT_EQ(prompter.messages.size(), 1u);
+  EXPECT_EQ(prompter.messages[0].caption, "Vorlan");
+  const QString announced = RecoveryFolder() + "kept-" + kept[0].mid(int(qstrlen("unsaved-")));
+  EXPECT_TRUE(prompter.messages[0].text.endsWith("\n" + announced))
+      << prompter.messages[0].text.toStdString();
+  EXPECT_EQ(Read(announced), "File: " + path.toUtf8() + "\n\ntyped int x;\r\n");
+}
+
+TEST_F(FilePagesTest, OnlyPagesWithUnsavedChangesAreKeptEachUnderItsName) {
+  const QString changed = Write("changed.txt", "one\n");
+  const QString clean = Write("clean.txt", "two\n");
+  TFile_Editor untitled;
+  untitled.InfoCaption = "  Untitled1";
+  untitled.FileMemoSource->SetText("draft");
+  untitled.FileMemoSource->SetModified(true);
+  TFile_Editor named;
+  QString error;
+  ASSERT_TRUE(LoadSourceFile(*named.FileMemoSource, changed, error));
+  named.FileMemo->insert("more ");
+  TFile_Editor unchanged;
+  ASSERT_TRUE(LoadSourceFile(*unchanged.FileMemoSource, clean, error));
+
+  const QStringList kept = KeepModifiedPages({&untitled, &named, &unchanged});
+  ASSERT_EQ(kept.size(), 2);
+  EXPECT_EQ(KeptFiles().size(), 2);
+  EXPECT_TRUE(kept[0].endsWith("-Untitled1.txt")) << kept[0].toStdString();
+  EXPECT_EQ(Read(kept[0]), "File: Untitled1\n\ndraft");
+  EXPECT_TRUE(kept[1].endsWith("-changed.txt.txt")) << kept[1].toStdString();
+  EXPECT_EQ(Read(kept[1]), "File: " + changed.toUtf8() + "\n\nmore one\n");
+  EXPECT_EQ(Read(changed), "one\n");
+  EXPECT_EQ(Read(clean), "two\n");
 }
 
 }  // namespace

@@ -274,5 +274,50 @@ TEST_F(MemoFixture, SourceOptionsReachEveryView) {
   }
 }
 
+// A file's bytes: how they load (as UTF-8 when valid, else code page 1252) and that saving them
+// unchanged writes the same bytes back.
+struct EncodingCase {
+  const char* name;
+  QByteArray file;
+  QByteArray shownUtf8;  // the text the editor shows, as UTF-8
+};
+
+class EncodingTable : public MemoFixture, public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(EncodingTable, LoadsAsUtf8OrCp1252AndSavesTheSameBytes) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("file.txt");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(GetParam().file);
+  }
+  ASSERT_TRUE(source.LoadFromFile(path));
+  EXPECT_EQ(source.Utf8Text(), GetParam().shownUtf8);
+  EXPECT_FALSE(source.Modified());
+  ASSERT_TRUE(source.SaveToFile(path));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EncodingTable,
+    ::testing::Values(
+        EncodingCase{"Empty", "", ""}, EncodingCase{"AsciiCr", "a\rb\r", "a\rb\r"},
+        EncodingCase{"Utf8", "caf\xC3\xA9 \xF0\x9F\x98\x80\r\n",
+                     "caf\xC3\xA9 \xF0\x9F\x98\x80\r\n"},
+        EncodingCase{"Utf8Bom", "\xEF\xBB\xBFx\n", "x\n"},
+        EncodingCase{"Cp1252", "caf\xE9 \x80\n", "caf\xC3\xA9 \xE2\x82\xAC\n"},
+        // Not UTF-8: an overlong form, a surrogate, a cut sequence at the end, beyond U+10FFFF.
+        EncodingCase{"Overlong", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
+        EncodingCase{"Surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+        EncodingCase{"CutAtTheEnd", "ab\xE2\x82", "ab\xC3\xA2\xE2\x80\x9A"},
+        EncodingCase{"BeyondUnicode", "\xF4\x90\x80\x80",
+                     "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},
+        // A byte-order mark before text that is no UTF-8 is text of its own.
+        EncodingCase{"BomThenCp1252", "\xEF\xBB\xBF\xE9", "\xC3\xAF\xC2\xBB\xC2\xBF\xC3\xA9"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vorlan
