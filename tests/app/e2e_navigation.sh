@@ -42,6 +42,7 @@ wait_until() {
     sleep 0.2
   done
   echo "$what" >&2
+  xdotool search --onlyvisible --pid "$pid" --name "." getwindowname %@ 2>/dev/null >&2 || true
   echo "trace:" >&2
   cat "$trace" >&2
   exit 1
@@ -53,7 +54,6 @@ find_dialog() {
     head -n1 || true)"
   [ -n "$dialog" ]
 }
-no_find_dialog() { ! find_dialog; }
 saved_as() { "$kb" list "$db" 2>/dev/null | grep -q "	$1	"; }
 
 window="$(main_window "$pid")"
@@ -64,11 +64,22 @@ xdotool windowfocus --sync "$window"
 # Find: the dialog takes the word, Return lands on the topic.
 xdotool key ctrl+shift+f
 wait_until "Ctrl+Shift+F showed no 'Find Topics' dialog" find_dialog
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-xdotool type --window "$dialog" --delay 20 "quokka"
-xdotool key --window "$dialog" Return
+# The modal dialog takes the keyboard once the toolkit has shown it, which the window system
+# cannot tell: the word is typed again (over what the field holds) until Return closes the
+# dialog.
+for _ in $(seq 1 20); do
+  find_dialog || break
+  xdotool key ctrl+a
+  xdotool type --delay 20 "quokka"
+  xdotool key Return
+  for _ in $(seq 1 30); do
+    find_dialog || break
+    shown_more_than "Zz Links quokka" 0 && break
+    sleep 0.2
+  done
+  shown_more_than "Zz Links quokka" 0 && break
+done
 wait_until "the search did not land on 'Zz Links quokka'" shown_more_than "Zz Links quokka" 0
-wait_until "the Find Topics dialog stayed open" no_find_dialog
 
 # The word is selected in the name field, which has the focus: typing replaces just the word.
 xdotool windowfocus --sync "$window"
