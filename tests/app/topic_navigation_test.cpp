@@ -487,19 +487,21 @@ TEST_P(PopupRuleTest, ThePopupCloses) {
   EXPECT_EQ(Shown(), "T01") << "closing loads nothing";
 }
 
+std::string PopupRuleName(const ::testing::TestParamInfo<PopupRuleTest::ParamType>& info) {
+  static const char* const popups[] = {"History", "Bookmarks"};
+  static const char* const occasions[] = {"Escape", "HotSpot", "ClickElsewhere",
+                                          "Resize", "Move",    "Message"};
+  return std::string(popups[static_cast<int>(std::get<0>(info.param))]) +
+         occasions[static_cast<int>(std::get<1>(info.param))];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Occasions, PopupRuleTest,
     ::testing::Combine(::testing::Values(TPopup::kHistory, TPopup::kBookmarks),
                        ::testing::Values(TOccasion::kEscape, TOccasion::kHotSpot,
                                          TOccasion::kClickElsewhere, TOccasion::kResize,
                                          TOccasion::kMove, TOccasion::kMessage)),
-    [](const ::testing::TestParamInfo<PopupRuleTest::ParamType>& info) {
-      static const char* const popups[] = {"History", "Bookmarks"};
-      static const char* const occasions[] = {"Escape", "HotSpot", "ClickElsewhere",
-                                              "Resize", "Move",    "Message"};
-      return std::string(popups[static_cast<int>(std::get<0>(info.param))]) +
-             occasions[static_cast<int>(std::get<1>(info.param))];
-    });
+    PopupRuleName);
 
 TEST_F(TopicNavigationTest, TheTreeSelectionPanelClosesLikeThePopupLists) {
   const QString path = MakeDatabase(2, Plain);
