@@ -75,9 +75,16 @@ struct TFilterPlace {
   }
 };
 
-TFilterPlace& Place() {
-  static TFilterPlace place;
+/// Made on first use; ended in main while the application object still lives (widgets must
+/// go before it).
+std::unique_ptr<TFilterPlace>& PlaceHolder() {
+  static std::unique_ptr<TFilterPlace> place;
   return place;
+}
+
+TFilterPlace& Place() {
+  if (!PlaceHolder()) PlaceHolder() = std::make_unique<TFilterPlace>();
+  return *PlaceHolder();
 }
 
 const char* const kTyped[] = {"Printer dialog", "xylophone"};
@@ -143,5 +150,6 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "generated %d topics in %.1f s\n", db.topicCount, db.generateSeconds);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  vorlan::PlaceHolder().reset();
   return 0;
 }
