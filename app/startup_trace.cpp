@@ -23,6 +23,12 @@ void TraceStartup(const char* step) {
   std::fflush(stderr);
 }
 
+void TraceTopicShown(const QString& name) {
+  if (!StartupTraced()) return;
+  std::fprintf(stderr, "vorlan-topic %s\n", name.toUtf8().constData());
+  std::fflush(stderr);
+}
+
 TTreePaintTrace::TTreePaintTrace(QAbstractItemView* tree) : QObject(tree), tree_(tree) {
   if (StartupTraced()) tree_->viewport()->installEventFilter(this);
 }

@@ -4,9 +4,13 @@
 // environment variable VORLAN_TRACE_STARTUP set, each step writes a line to the standard error:
 //   vorlan-startup <monotonic clock in ms> <step>
 // The last one, "tree-painted", comes right after the tree first painted a loaded database.
+// Past the start the same variable also names every topic the window shows, so that scripts
+// driving the window can wait for a load:
+//   vorlan-topic <topic name>
 // Without the variable nothing is written.
 
 #include <QObject>
+#include <QString>
 
 class QAbstractItemView;
 
@@ -17,6 +21,9 @@ bool StartupTraced();
 
 /// Writes the line of `step` when traced.
 void TraceStartup(const char* step);
+
+/// Writes the line of a topic shown with `name` when traced.
+void TraceTopicShown(const QString& name);
 
 /// Writes "tree-painted" once, after `tree` first paints with rows in it (when traced).
 class TTreePaintTrace : public QObject {

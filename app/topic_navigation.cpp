@@ -74,6 +74,16 @@ TTopicNavigation::TTopicNavigation(const TNavigationParts& parts) : p_(parts) {
     CloseThePopupWindow();
   });
   connect(PopupHotSpot, &THotSpot::OnClick, this, [this] { CloseThePopupWindow(); });
+  p_.popups.Add(HistoryLB, [this] {
+    HistoryLB->Timer2.stop();
+    HistoryLB->hide();
+  });
+  p_.popups.Add(BMrkListBox, [this] { BMrkListBox->hide(); });
+  connect(&p_.popups, &TPopupManager::Closed, this, [this] {
+    PopupHotSpot->setEnabled(false);
+    PopupHotSpot->hide();
+    p_.window->update();
+  });
   connect(LinkedFromL, &QLabel::linkActivated, this,
           [this](const QString& link) { JumpToUrl(link, nullptr); });
 
@@ -199,12 +209,7 @@ void TTopicNavigation::ClearHistory1Click() {
 }
 
 void TTopicNavigation::CloseThePopupWindow() {
-  if (HistoryLB->isVisible()) {
-    HistoryLB->Timer2.stop();
-    HistoryLB->hide();
-  } else if (BMrkListBox->isVisible()) {
-    BMrkListBox->hide();
-  }
+  p_.popups.CloseAll();
   PopupHotSpot->setEnabled(false);
   PopupHotSpot->hide();
   p_.window->update();
@@ -319,7 +324,11 @@ bool TTopicNavigation::JumpToUrl(const QString& word, const TDCMemo* view) {
 
 std::optional<std::vector<SelectionEntry>> TTopicNavigation::ShowTreeSelection(
     const QString& caption, bool paste) {
-  if (!selectDialog_) selectDialog_ = std::make_unique<Th_dlgs>(p_.window);
+  if (!selectDialog_) {
+    selectDialog_ = std::make_unique<Th_dlgs>(p_.window);
+    Th_dlgs* dialog = selectDialog_.get();
+    p_.popups.Add(dialog, [dialog] { dialog->reject(); });
+  }
   Th_dlgs& dialog = *selectDialog_;
   dialog.PasteMode = paste;
   dialog.Result.clear();

@@ -18,6 +18,7 @@
 #include "app/edit_commands.h"
 #include "app/main_menus.h"
 #include "app/navigation_lists.h"
+#include "app/popup_manager.h"
 #include "app/prompter.h"
 #include "app/topic_page.h"
 #include "app/topic_workflow.h"
@@ -41,6 +42,7 @@ struct TNavigationParts {
   TPrompter& prompter;
   TMainMenus& menus;
   TEditCommands& edit;
+  TPopupManager& popups;  // closes the lists and the tree-selection panel
 };
 
 class TTopicNavigation : public QObject {
@@ -72,7 +74,8 @@ class TTopicNavigation : public QObject {
   void GoHistory();
   void TopicHistoryBtnClick();
   void ClearHistory1Click();
-  /// `CloseThePopupWindow`: hides the history or bookmark list that is open, and its hot spot.
+  /// `CloseThePopupWindow`: closes whichever pop-up is open (through the pop-up manager) and
+  /// hides the hot spot.
   void CloseThePopupWindow();
 
   // Bookmarks

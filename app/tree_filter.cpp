@@ -59,42 +59,41 @@ void TTreeFilter::Apply(const QString& text) {
   std::vector<char> hit(static_cast<size_t>(topic_table::kMaxId) + 1, 0);
   for (const int id : index_.Match(text)) hit[static_cast<size_t>(id)] = 1;
   tree_.setUpdatesEnabled(false);
-  ShowMatching(nullptr, hit);
+  ShowMatching(QModelIndex(), hit);
   tree_.setUpdatesEnabled(true);
 }
 
-bool TTreeFilter::ShowMatching(TreeNode* parent, const std::vector<char>& hit) {
-  const Tree& tree = tree_.KnowledgeTree();
+bool TTreeFilter::ShowMatching(const QModelIndex& parent, const std::vector<char>& hit) {
+  const TreeItemModel& model = *tree_.ItemModel();
+  const int rows = model.rowCount(parent);
   bool any = false;
-  for (int i = 0; i < tree.SiblingCount(parent); ++i) {
-    TreeNode* node = tree.Sibling(parent, i);
+  for (int row = 0; row < rows; ++row) {
+    const QModelIndex index = model.index(row, 0, parent);
+    const TreeNode* node = model.NodeAt(index);
     bool visible = false;
     if (IsTopicNode(node)) {
       visible = node->data >= 0 && node->data < static_cast<int>(hit.size()) &&
                 hit[static_cast<size_t>(node->data)] != 0;
     } else {
-      visible = ShowMatching(node, hit);
-      if (visible && !tree_.IsExpanded(node)) tree_.SetExpanded(node, true);
+      visible = ShowMatching(index, hit);
+      if (visible && !tree_.isExpanded(index)) tree_.setExpanded(index, true);
       if (IsRootNode(node)) visible = true;  // the root stays, even over no match
     }
-    SetHidden(node, !visible);
+    SetHidden(row, parent, !visible);
     any = any || visible;
   }
   return any;
 }
 
-void TTreeFilter::SetHidden(TreeNode* node, bool hidden) {
-  const QModelIndex index = tree_.ItemModel()->IndexOf(node);
-  if (tree_.isRowHidden(index.row(), index.parent()) != hidden) {
-    tree_.setRowHidden(index.row(), index.parent(), hidden);
-  }
+void TTreeFilter::SetHidden(int row, const QModelIndex& parent, bool hidden) {
+  if (tree_.isRowHidden(row, parent) != hidden) tree_.setRowHidden(row, parent, hidden);
 }
 
 void TTreeFilter::Restore() {
   if (!active_) return;
   active_ = false;
   tree_.setUpdatesEnabled(false);
-  ShowAll(nullptr);
+  ShowAll(QModelIndex());
   RestoreExpansion(nullptr);
   tree_.setUpdatesEnabled(true);
   index_.Match(QString());  // the next filter starts from every topic
@@ -108,12 +107,13 @@ void TTreeFilter::Restore() {
   selectedBefore_ = nullptr;
 }
 
-void TTreeFilter::ShowAll(TreeNode* parent) {
-  const Tree& tree = tree_.KnowledgeTree();
-  for (int i = 0; i < tree.SiblingCount(parent); ++i) {
-    TreeNode* node = tree.Sibling(parent, i);
-    SetHidden(node, false);
-    if (!IsTopicNode(node)) ShowAll(node);
+void TTreeFilter::ShowAll(const QModelIndex& parent) {
+  const TreeItemModel& model = *tree_.ItemModel();
+  const int rows = model.rowCount(parent);
+  for (int row = 0; row < rows; ++row) {
+    SetHidden(row, parent, false);
+    const QModelIndex index = model.index(row, 0, parent);
+    if (!IsTopicNode(model.NodeAt(index))) ShowAll(index);
   }
 }
 

@@ -38,11 +38,11 @@ class TTreeFilter : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  /// Hides or shows the rows below `parent` (null: the top level); true when any row below
-  /// stays visible.
-  bool ShowMatching(TreeNode* parent, const std::vector<char>& hit);
-  void SetHidden(TreeNode* node, bool hidden);
-  void ShowAll(TreeNode* parent);
+  /// Hides or shows the rows below `parent` (invalid: the top level); true when any row below
+  /// stays visible. The rows are walked by their indexes: a node's index is not looked up.
+  bool ShowMatching(const QModelIndex& parent, const std::vector<char>& hit);
+  void SetHidden(int row, const QModelIndex& parent, bool hidden);
+  void ShowAll(const QModelIndex& parent);
   void RememberExpansion(TreeNode* parent);
   void RestoreExpansion(TreeNode* parent);
 

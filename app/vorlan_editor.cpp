@@ -39,7 +39,10 @@ TVorlan_Editor::TVorlan_Editor(const QString& workingFolder, TPrompter* prompter
     : QMainWindow(parent),
       FormPoser1(this, settingskeys::kWin),
       ownedPrompter_(prompter == nullptr ? std::make_unique<TQtPrompter>(this) : nullptr),
-      prompter_(prompter == nullptr ? ownedPrompter_.get() : prompter),
+      popups_(std::make_unique<TPopupManager>(this)),
+      closingPrompter_(std::make_unique<TPopupClosingPrompter>(
+          prompter == nullptr ? *ownedPrompter_ : *prompter, *popups_)),
+      prompter_(closingPrompter_.get()),
       db_(std::make_unique<Database>(workingFolder, this, fileOps)),
       model_(std::make_unique<TreeItemModel>(db_->KnowledgeTree())),
       catalogue_([] { return ReadSchemesPath(); }) {
@@ -97,6 +100,7 @@ void TVorlan_Editor::ApplyTopicEditorConfig() {
 }
 
 TVorlan_Editor::~TVorlan_Editor() {
+  popups_->Forget();
   // The child widgets (the pages among them) go after this window's parts: their focus and page
   // changes must no longer reach it.
   disconnect(PageControl1, nullptr, this, nullptr);

@@ -23,6 +23,7 @@
 #include "app/exchange_commands.h"
 #include "app/file_pages.h"
 #include "app/main_menus.h"
+#include "app/popup_manager.h"
 #include "app/prompter.h"
 #include "app/topic_navigation.h"
 #include "app/topic_page.h"
@@ -136,6 +137,8 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   void UpdateFileMenu();
   /// History, bookmarks, links and backlinks.
   TTopicNavigation& Navigation() { return *navigation_; }
+  /// The pop-ups over the window and the occasions that close them.
+  TPopupManager& Popups() { return *popups_; }
   /// The Edit and Search commands with `ActiveMemo`.
   TEditCommands& EditCmds() { return editCommands_; }
   /// Find, Find Next and Find All of the Topic menu.
@@ -253,6 +256,9 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   void Run(const std::function<void()>& command);
 
   std::unique_ptr<TPrompter> ownedPrompter_;
+  /// The history and bookmark lists and the tree-selection panel: every question closes them.
+  std::unique_ptr<TPopupManager> popups_;
+  std::unique_ptr<TPopupClosingPrompter> closingPrompter_;
   TPrompter* prompter_;
   std::unique_ptr<Database> db_;
   std::unique_ptr<TreeItemModel> model_;

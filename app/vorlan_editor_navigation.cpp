@@ -3,6 +3,7 @@
 
 #include <QMenuBar>
 
+#include "app/startup_trace.h"
 #include "app/vorlan_editor.h"
 #include "kb/topic_links.h"
 
@@ -11,7 +12,7 @@ namespace vorlan {
 void TVorlan_Editor::WireNavigation() {
   navigation_ = std::make_unique<TTopicNavigation>(
       TNavigationParts{this, *db_, *DCTree, *TopicSheet, *PageControl1, *workflow_, *prompter_,
-                       Menus, editCommands_});
+                       Menus, editCommands_, *popups_});
   TTopicNavigation& n = *navigation_;
   TMainMenus& m = Menus;
   const std::pair<QAction*, std::function<void()>> commands[] = {
@@ -33,9 +34,10 @@ void TVorlan_Editor::WireNavigation() {
 
   workflow_->NodeLoaded = [&n](TreeNode* node) { n.AddToHistory(node); };
   workflow_->LeavingTopic = [&n] { n.CaptureTopicBookmarks(); };
-  workflow_->TopicShown = [&n] {
+  workflow_->TopicShown = [this, &n] {
     n.RestoreTopicBookmarks();
     n.ShowLinkedFrom();
+    TraceTopicShown(TopicSheet->TopicE->text());
   };
   workflow_->TopicWritten = [&n](int id, const QStringList& lines) { n.TopicWritten(id, lines); };
   treeCommands_->DeleteNote = [&n](const TreeNode* node) { return n.DeleteNote(node); };
@@ -61,6 +63,10 @@ void TVorlan_Editor::WireNavigation() {
   for (QMenu* menu : {m.EditMenu, m.SearchMenu, m.PopupMenu2}) {
     connect(menu, &QMenu::aboutToShow, &n, &TTopicNavigation::UpdateLinkMenus);
   }
+  // Resizing the tree panel or the pages closes the pop-ups as resizing the window does.
+  connect(TreePanelCtl, &TTreePanelController::ClosePopupLists, popups_.get(),
+          &TPopupManager::CloseAll);
+  popups_->Watch(PageControl1);
   n.UpdateHistoryButtons();
 }
 

@@ -2,7 +2,8 @@
 # Builds the benchmarks and the program (Release, in build-bench/), runs them on generated
 # databases of 1,000 and 10,000 topics and on 1,000 exchanged topics, times python3-dbfread
 # reading the same table and the program's start under Xvfb, opens and saves a 5 MB source file
-# in a file page beside QScintilla's own C++ lexer and cp + fsync, and prints every figure beside
+# in a file page beside QScintilla's own C++ lexer and cp + fsync, types into the tree filter
+# over the real tree control (offscreen, 10,000 topics), and prints every figure beside
 # the reference measured in the same run, with the goals. Exits non-zero only when the build or a
 # run fails; a missed goal is printed as MISS.
 #   scripts/bench.sh [BUILD_DIR]   (an existing build folder is built in as it is configured)
@@ -249,7 +250,7 @@ if dbfread.get("seconds"):
               dbfread["seconds"], None)
 
 ratio_row("Load a topic from the history", t("BM_LoadTopicFromHistory"),
-          "load it from the tree", t("BM_LoadTopicFromTree"), 1.1)
+          "load it from the tree", t("BM_LoadTopicFromTree"), 1)
 ratio_row("Build the backlink index", t("BM_BuildLinkIndex"), "read .dbf+.dbt once", dbf_dbt, None)
 ratio_row("History file of 10,000 nodes", t("BM_HistoryFileText"), "load from the tree",
           t("BM_LoadTopicFromTree"), None)
@@ -291,7 +292,7 @@ echo "== file pages (a second build with the window's parts, in $build-app)"
 mkdir -p "$build-app"
 cmake -S "$root" -B "$build-app" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DVORLAN_BENCH=ON >"$build-app/configure.log" 2>&1 || { cat "$build-app/configure.log"; exit 1; }
-cmake --build "$build-app" -j "$(nproc)" --target vorlan_bench_file_page
+cmake --build "$build-app" -j "$(nproc)" --target vorlan_bench_file_page vorlan_bench_tree_filter
 QT_QPA_PLATFORM=offscreen "$build-app/bench/app/vorlan_bench_file_page" "${common[@]}" \
   --benchmark_out="$results/file_page.json" >"$results/file_page.txt"
 "$python" - "$results/file_page.json" <<'PY'
@@ -320,6 +321,48 @@ row("open in a file page, first paint", opened, "QsciLexerCPP open + paint",
 row("save from a file page", t["BM_SaveFilePage"], "cp + fsync", t["BM_CopyWithFsync"], 1.5)
 print(f"{'open in a file page, absolute':34s} {opened * 1e3:9.2f} ms   goal < 200 ms"
       f"  {'PASS' if opened < 0.2 else 'MISS'}")
+PY
+echo "== the tree filter in the real tree control, offscreen, 10,000 topics"
+QT_QPA_PLATFORM=offscreen "$build-app/bench/app/vorlan_bench_tree_filter" "${common[@]}" \
+  --benchmark_out="$results/tree_filter.json" >"$results/tree_filter.txt"
+"$python" - "$results/tree_filter.json" "$results/kb.json" <<'PY'
+import json, sys
+
+def load(path):
+    with open(path) as f:
+        data = json.load(f)
+    t, counters = {}, {}
+    for b in data["benchmarks"]:
+        if b.get("error_occurred"):
+            sys.exit(f"benchmark {b['name']} failed: {b.get('error_message')}")
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        name = b.get("run_name", b["name"]).removesuffix("/real_time")
+        scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
+        t[name] = b["real_time"] * scale
+        counters[name] = b
+    return t, counters
+
+view, counters = load(sys.argv[1])
+index, _ = load(sys.argv[2])
+
+def row(label, ours, ref_label, ref, limit=None):
+    ratio = ours / ref
+    verdict = "info" if limit is None else ("PASS" if ours <= limit else "MISS")
+    goal = "-" if limit is None else f"<= {limit * 1e3:g} ms"
+    print(f"{label:44s} {ours * 1e3:9.2f} ms   {ref_label:30s} {ref * 1e3:9.2f} ms"
+          f" {ratio:7.2f}x  {goal:10s} {verdict}")
+
+print("\nThe filter per keystroke, view side included (index, rows hidden/shown, folders")
+print("expanded, layout and paint of the tree), ratio = ours / reference in this run")
+for arg, typed in [(0, "Printer dialog"), (1, "xylophone")]:
+    per_key = view[f"BM_FilterTypingInView/{arg}"] / len(typed)
+    row(f"Filter in the view, per key '{typed}'", per_key, "50 ms", 0.05, limit=0.05)
+    row(f"  the same", per_key, "index look-up alone, per key",
+        index[f"BM_FilterTyping/{arg}"] / len(typed))
+row("Filter in the view, first key 'e'", view["BM_FilterFirstKeyInView"], "50 ms", 0.05,
+    limit=0.05)
+row("Escape: the whole tree again", view["BM_FilterClearInView"], "50 ms", 0.05, limit=0.05)
 PY
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" \
   "(other work on the machine slows both sides of each ratio, not always equally)"

@@ -48,11 +48,14 @@ class TFakePrompter : public TPrompter {
   std::deque<std::vector<int>> undeletes;
   std::deque<std::optional<BackupRules>> backupRules;
   int passwordQuestions = 0;
+  /// Runs as each message is shown, before it is answered.
+  std::function<void()> onMessage;
 
   QMessageBox::StandardButton Message(const QString& caption, const QString& text,
                                       QMessageBox::Icon,
                                       QMessageBox::StandardButtons buttons) override {
     messages.push_back({caption, text});
+    if (onMessage) onMessage();
     if (buttons == QMessageBox::Ok) return QMessageBox::Ok;
     return Pop(answers, QMessageBox::Cancel);
   }

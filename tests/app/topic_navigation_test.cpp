@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 
 #include "app/silent_abort.h"
+#include "app/tree_select_dialog.h"
 #include "app_test_support.h"
 #include "kb/topic_links.h"
 #include "platform/tree/tree_order.h"
@@ -309,6 +313,227 @@ TEST_F(TopicNavigationTest, InsertLinksAndPasteTopicsWriteIntoTheActiveView) {
   window->TopicSheet->TopicMemoSource->Undo();
   EXPECT_EQ(window->TopicSheet->TopicMemoSource->Text().replace("\r\n", "\n"), "\n")
       << "one undo removes the blocks";
+}
+
+/// The node of the tree-selection panel's copy with `caption`.
+TreeNode* PanelNode(Th_dlgs& panel, const QString& caption) {
+  for (TreeNode* node : PreOrderNodes(panel.Copy)) {
+    if (node->caption == caption) return node;
+  }
+  return nullptr;
+}
+
+/// Clicks the row of `caption` in the panel's tree, with `modifiers`.
+void ClickPanelRow(Th_dlgs& panel, const QString& caption, Qt::KeyboardModifiers modifiers = {}) {
+  TreeNode* node = PanelNode(panel, caption);
+  ASSERT_NE(node, nullptr) << caption.toStdString();
+  TDCTreeView* tree = panel.DCTreeView1;
+  const QRect row = tree->visualRect(tree->ItemModel()->IndexOf(node));
+  ASSERT_TRUE(row.isValid()) << caption.toStdString();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, modifiers, row.center());
+}
+
+/// Runs `act` on the tree-selection panel once it runs modally (the command that shows it is
+/// started by the caller right after this).
+void WhenPanelShows(std::function<void(Th_dlgs&)> act) {
+  auto attempt = std::make_shared<std::function<void(int)>>();
+  *attempt = [act, attempt](int left) {
+    auto* panel = qobject_cast<Th_dlgs*>(QApplication::activeModalWidget());
+    if (panel == nullptr || !panel->isVisible()) {
+      if (left > 0) QTimer::singleShot(10, [attempt, left] { (*attempt)(left - 1); });
+      return;
+    }
+    act(*panel);
+    // Whatever `act` did, the panel ends here, so that a failed step fails only this test.
+    if (panel->isVisible()) panel->reject();
+  };
+  QTimer::singleShot(0, [attempt] { (*attempt)(500); });
+}
+
+TEST_F(TopicNavigationTest, TheRealPanelInsertsLinksAndPastesTopicsThatAreSavedToDisk) {
+  const QString path =
+      MakeDatabase(3, [](int i) { return QStringList{QStringLiteral("body %1").arg(i)}; });
+  window->OpenDatabaseFile(path);
+  ShowActive();
+  Load("T02");
+  TDCMemo* view = window->TopicSheet->TopicMemo;
+  TMemoSource* source = window->TopicSheet->TopicMemoSource;
+  source->SetText(QString());
+  view->setFocus();
+  window->EditCmds().SetActiveMemo(view);
+  view->setCursorPosition(0, 0);
+
+  // Insert Links: the root and two topics, chosen with a click, Ctrl+click and Shift+Down.
+  QString caption;
+  WhenPanelShows([&](Th_dlgs& panel) {
+    caption = panel.windowTitle();
+    ClickPanelRow(panel, "Vorlan");
+    ClickPanelRow(panel, "T00", Qt::ControlModifier);
+    EXPECT_EQ(panel.SelCountL->text(), " 2 selected");
+    EXPECT_TRUE(panel.Button3->isEnabled());
+    QTest::keyClick(panel.DCTreeView1, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(panel.SelCountL->text(), " 3 selected");
+    QTest::mouseClick(panel.Button3, Qt::LeftButton);
+  });
+  window->Menus.InsertLinks1->trigger();
+  EXPECT_EQ(caption, "Select Links...");
+  EXPECT_EQ(source->Text().replace("\r\n", "\n"), "vnk://0005 - 'T00'\nvnk://0006 - 'T01'\n")
+      << "the root contributes nothing";
+
+  // Paste Topics below the links: the topic T01, chosen by a click on its row.
+  view->setCursorPosition(2, 0);
+  WhenPanelShows([&](Th_dlgs& panel) {
+    caption = panel.windowTitle();
+    ClickPanelRow(panel, "T01");
+    EXPECT_EQ(panel.SelCountL->text(), " 1 selected");
+    QTest::mouseClick(panel.Button3, Qt::LeftButton);
+  });
+  window->Menus.PasteTopics1->trigger();
+  EXPECT_EQ(caption, "Select topics to paste...");
+  EXPECT_TRUE(window->Topic().TopicDirty);
+
+  // Cancel inserts nothing.
+  const QString before = source->Text();
+  WhenPanelShows([](Th_dlgs& panel) {
+    ClickPanelRow(panel, "T00");
+    QTest::mouseClick(panel.Button4, Qt::LeftButton);
+  });
+  window->Menus.InsertLinks1->trigger();
+  EXPECT_EQ(source->Text(), before);
+
+  ASSERT_TRUE(window->Topic().SaveTopic1Click());
+  const QString separator(view->edgeColumn() > 0 ? view->edgeColumn() : 80, '-');
+  const QStringList expected{"vnk://0005 - 'T00'",
+                             "vnk://0006 - 'T01'",
+                             "",
+                             separator,
+                             "Folder:    Vorlan\\",
+                             "Topic:     T01",
+                             "Keywords:  ",
+                             "Syntax:    ",
+                             "body 1",
+                             separator,
+                             ""};  // the empty line after the block; the text's lines end there
+  const TStoredDatabase stored = ReadBack(path);
+  ASSERT_EQ(stored.topics.count("T02"), 1u);
+  EXPECT_EQ(stored.topics.at("T02").toStdString(), expected.join('\n').toStdString());
+}
+
+/// The pop-ups and the occasions that close them.
+enum class TPopup { kHistory, kBookmarks };
+enum class TOccasion { kEscape, kHotSpot, kClickElsewhere, kResize, kMove, kMessage };
+
+class PopupRuleTest : public TopicNavigationTest,
+                      public ::testing::WithParamInterface<std::tuple<TPopup, TOccasion>> {
+ protected:
+  /// Opens the pop-up as the user does; returns it.
+  QWidget* Open(TPopup which) {
+    if (which == TPopup::kHistory) {
+      window->Menus.TopicHistoryBtn->trigger();
+      return window->Navigation().HistoryLB;
+    }
+    TDCMemo* view = window->TopicSheet->TopicMemo;
+    view->setFocus();
+    window->EditCmds().SetActiveMemo(view);
+    window->Menus.Bookmark1->trigger();
+    return window->Navigation().BMrkListBox;
+  }
+};
+
+TEST_P(PopupRuleTest, ThePopupCloses) {
+  const auto [which, occasion] = GetParam();
+  const QString path = MakeDatabase(3, Plain);
+  window->OpenDatabaseFile(path);
+  ShowActive();
+  Load("T00");
+  Load("T01");
+  QWidget* popup = Open(which);
+  ASSERT_TRUE(popup->isVisible());
+  THotSpot* hotSpot = window->Navigation().PopupHotSpot;
+  ASSERT_TRUE(hotSpot->isVisible());
+  bool openAtMessage = true;
+  switch (occasion) {
+    case TOccasion::kEscape:
+      PressKey(window.get(), Qt::Key_Escape);
+      break;
+    case TOccasion::kHotSpot:
+      QTest::mouseClick(hotSpot, Qt::LeftButton, {}, hotSpot->rect().center());
+      break;
+    case TOccasion::kClickElsewhere: {
+      // The free end of the toolbar takes no focus: only the click itself can close the list.
+      QToolBar* bar = window->Menus.ToolBar1;
+      QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 4, bar->height() / 2));
+      break;
+    }
+    case TOccasion::kResize:
+      window->resize(window->width() + 40, window->height() + 20);
+      break;
+    case TOccasion::kMove:
+      window->move(window->pos() + QPoint(25, 15));
+      QTRY_VERIFY(!popup->isVisible());
+      break;
+    case TOccasion::kMessage:
+      // Find Next with a text no topic holds: "not found." is shown with the list closed.
+      window->SearchCmds().Options.text = QStringLiteral("absent");
+      prompter.onMessage = [&] { openAtMessage = popup->isVisible(); };
+      PressKey(window.get(), Qt::Key_F4);
+      ASSERT_EQ(prompter.messages.size(), 1u);
+      EXPECT_EQ(prompter.messages[0].text, "'absent' not found.");
+      EXPECT_FALSE(openAtMessage);
+      break;
+  }
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_FALSE(hotSpot->isVisible());
+  EXPECT_EQ(Shown(), "T01") << "closing loads nothing";
+}
+
+std::string PopupRuleName(const ::testing::TestParamInfo<PopupRuleTest::ParamType>& info) {
+  static const char* const popups[] = {"History", "Bookmarks"};
+  static const char* const occasions[] = {"Escape", "HotSpot", "ClickElsewhere",
+                                          "Resize", "Move",    "Message"};
+  return std::string(popups[static_cast<int>(std::get<0>(info.param))]) +
+         occasions[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Occasions, PopupRuleTest,
+    ::testing::Combine(::testing::Values(TPopup::kHistory, TPopup::kBookmarks),
+                       ::testing::Values(TOccasion::kEscape, TOccasion::kHotSpot,
+                                         TOccasion::kClickElsewhere, TOccasion::kResize,
+                                         TOccasion::kMove, TOccasion::kMessage)),
+    PopupRuleName);
+
+TEST_F(TopicNavigationTest, TheTreeSelectionPanelClosesLikeThePopupLists) {
+  const QString path = MakeDatabase(2, Plain);
+  window->OpenDatabaseFile(path);
+  ShowActive();
+  Load("T00");
+  TDCMemo* view = window->TopicSheet->TopicMemo;
+  view->setFocus();
+  window->EditCmds().SetActiveMemo(view);
+  const QString before = window->TopicSheet->TopicMemoSource->Text();
+  const std::pair<const char*, std::function<void(Th_dlgs&)>> occasions[] = {
+      {"Escape", [](Th_dlgs& panel) { QTest::keyClick(panel.DCTreeView1, Qt::Key_Escape); }},
+      {"main window resized",
+       [this](Th_dlgs&) { window->resize(window->width() - 30, window->height()); }},
+      {"a message",
+       [this](Th_dlgs&) {
+         window->SearchCmds().Options.text = QStringLiteral("absent");
+         window->SearchCmds().FindNextTopic1Click();
+       }},
+  };
+  for (const auto& [name, occasion] : occasions) {
+    SCOPED_TRACE(name);
+    bool closed = false;
+    WhenPanelShows([&, occasion = occasion](Th_dlgs& panel) {
+      ClickPanelRow(panel, "T01");
+      occasion(panel);
+      closed = !panel.isVisible();
+    });
+    window->Menus.InsertLinks1->trigger();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(window->TopicSheet->TopicMemoSource->Text(), before) << "nothing inserted";
+  }
 }
 
 }  // namespace
