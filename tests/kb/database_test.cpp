@@ -167,10 +167,11 @@ TEST_P(SaveChangeTest, TheSavedFileEqualsAFullPack) {
     ASSERT_TRUE(db.SaveDatabase()) << db.LastError().toStdString();
     EXPECT_EQ(ReadBytes(file), FullPack(db));
   }
+  const int records = db.Table().RecordCount();
   ASSERT_TRUE(db.CloseDatabase());
   Database check(Working(), &host_);
   ASSERT_TRUE(check.OpenDatabase(file).ok());
-  EXPECT_EQ(check.Table().RecordCount(), db.Table().RecordCount());
+  EXPECT_EQ(check.Table().RecordCount(), records);
 }
 
 void RewriteTopic(Database& db, int id, const QStringList& lines) {
