@@ -156,6 +156,9 @@ for size, figures in [(1000, small), (10000, f)]:
               "cp + fsync of the .vnb", cp, None, limit=0.050)
     ratio_row("Save topic: durable on disk", t("BM_SaveTopic/durable", figures),
               "cp + fsync of the .vnb", cp, 1.5)
+    # With a password every member is enciphered again: nothing can be taken from the old file.
+    ratio_row("  the same with a password", t("BM_SaveTopic/durable_compatible", figures),
+              "cp + fsync of the .vnb", cp, None)
     start = start_figures(size)
     if start.get("starts"):
         ratio_row("Start to painted tree (Xvfb)", median(start["starts"]), "read the .vnb once",
