@@ -104,7 +104,7 @@ def load(name):
     for b in data["benchmarks"]:
         if b.get("error_occurred"):
             sys.exit(f"benchmark {b['name']} failed: {b.get('error_message')}")
-        name = b.get("run_name", b["name"]).removesuffix("/real_time")
+        name = b.get("run_name", b["name"]).removesuffix("/real_time").removesuffix("/manual_time")
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
         scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
