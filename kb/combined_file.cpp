@@ -65,6 +65,16 @@ bool UnpackMember(QFile& combined, uint64_t size, std::optional<StreamCipher>& c
     member.emplace(path, ops, options);
     if (!member->Open()) return Fail(error, member->error());
   }
+  if (!cipher && member) {
+    // Plain bytes go from file to file inside the kernel.
+    const qint64 at = combined.pos();
+    if (!member->AppendFrom(combined.handle(), at, static_cast<int64_t>(size)) ||
+        !combined.seek(at + static_cast<qint64>(size))) {
+      return Fail(error, member->error().isEmpty() ? combined.errorString() : member->error());
+    }
+    if (!member->Commit()) return Fail(error, member->error());
+    return true;
+  }
   while (size > 0) {
     const qint64 want = static_cast<qint64>(std::min<uint64_t>(size, kChunkSize));
     const qint64 got = combined.read(reinterpret_cast<char*>(buffer.data()), want);
@@ -114,6 +124,76 @@ bool CheckCompatibleTrailer(const Trailer& trailer, QString* error) {
 
 }  // namespace
 
+namespace {
+
+/// Stores the key block of `key` in `trailer`, and the signature and version when its are empty;
+/// appends it and commits the file.
+bool FinishCombinedFile(SafeFileWriter& writer, Trailer& trailer, uint32_t key, QString* error) {
+  trailer.keyBlock = BuildKeyBlock(key);
+  if (trailer.signature.empty()) trailer.signature = std::string(cf::kSignature);
+  if (trailer.version.empty()) trailer.version = std::string(cf::kVersion);
+  const TrailerBytes bytes = EncodeTrailer(trailer);
+  if (!writer.Append(bytes) || !writer.Commit()) return Fail(error, writer.error());
+  if (!QFileInfo::exists(writer.target())) {
+    return Fail(error, QStringLiteral("%1 is missing after it was written").arg(writer.target()));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WritePlainCombinedFile(const std::array<MemberPieces, cf::kMemberCount>& members,
+                            const QString& target, Trailer trailer, QString* error, FileOps& ops) {
+  if (target.isEmpty()) return Fail(error, QStringLiteral("no combined file name"));
+  SafeFileWriter writer(WithExtension(target, cf::kCombinedExtension), ops);
+  if (!writer.Open()) return Fail(error, writer.error());
+  std::array<bool, cf::kMemberCount> packed{};
+  for (MemberEntry& entry : trailer.entries) {
+    if (!StartsWithDot(entry.extension)) continue;
+    entry.size = 0;
+    const int member = MemberIndexOfExtension(entry.extension);
+    if (member < 0 || packed[member]) continue;
+    packed[member] = true;
+    for (const MemberPiece& piece : members[member]) {
+      const bool written = piece.source < 0
+                               ? writer.Append(std::span<const uint8_t>(
+                                     reinterpret_cast<const uint8_t*>(piece.bytes.constData()),
+                                     static_cast<size_t>(piece.bytes.size())))
+                               : writer.AppendFrom(piece.source, piece.offset, piece.size);
+      if (!written) return Fail(error, writer.error());
+      entry.size += static_cast<uint64_t>(piece.source < 0 ? piece.bytes.size() : piece.size);
+    }
+    if (entry.size > cf::kMaxMemberSize) {
+      return Fail(error, QStringLiteral("member %1 is too large for a combined file")
+                             .arg(QString::fromStdString(entry.extension)));
+    }
+  }
+  return FinishCombinedFile(writer, trailer, 0, error);
+}
+
+std::optional<std::array<std::pair<int64_t, int64_t>, cf::kMemberCount>> PlainMemberLayout(
+    const Trailer& trailer, int64_t fileSize) {
+  if (!CheckTrailer(trailer) || KeyFromBlock(trailer.keyBlock) != 0 ||
+      fileSize < cf::kTrailerSize) {
+    return std::nullopt;
+  }
+  std::array<std::pair<int64_t, int64_t>, cf::kMemberCount> layout;
+  layout.fill({-1, -1});
+  const uint64_t regionSize = static_cast<uint64_t>(fileSize - cf::kTrailerSize);
+  uint64_t position = 0;
+  for (const MemberEntry& entry : trailer.entries) {
+    if (!StartsWithDot(entry.extension) || entry.size == 0) continue;
+    if (entry.size > regionSize - position) return std::nullopt;
+    const int member = MemberIndexOfExtension(entry.extension);
+    if (member >= 0) {
+      if (layout[member].first >= 0) return std::nullopt;
+      layout[member] = {static_cast<int64_t>(position), static_cast<int64_t>(entry.size)};
+    }
+    position += entry.size;
+  }
+  return layout;
+}
+
 bool WriteCombinedFile(uint32_t key, const QString& workingBasePath, const QString& target,
                        Trailer trailer, QString* error, FileOps& ops) {
   if (workingBasePath.isEmpty()) return Fail(error, QStringLiteral("no working base path"));
@@ -137,15 +217,7 @@ bool WriteCombinedFile(uint32_t key, const QString& workingBasePath, const QStri
     }
   }
 
-  trailer.keyBlock = BuildKeyBlock(key);
-  if (trailer.signature.empty()) trailer.signature = std::string(cf::kSignature);
-  if (trailer.version.empty()) trailer.version = std::string(cf::kVersion);
-  const TrailerBytes bytes = EncodeTrailer(trailer);
-  if (!writer.Append(bytes) || !writer.Commit()) return Fail(error, writer.error());
-  if (!QFileInfo::exists(output)) {
-    return Fail(error, QStringLiteral("%1 is missing after it was written").arg(output));
-  }
-  return true;
+  return FinishCombinedFile(writer, trailer, key, error);
 }
 
 QString MissingMembersText(const QString& fileName, const QStringList& cutMembers) {

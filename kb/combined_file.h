@@ -6,10 +6,13 @@
 // member's path is that path with the member's extension. Every failure returns false and, when
 // `error` is given, a short reason ("bad key block", "cannot read member /x/1A2B3C4D.dbf: ...").
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "crypto/database_key.h"
 #include "kb/combined_file_strong.h"
@@ -27,6 +30,31 @@ namespace vorlan {
 /// topics of an encrypted database never reach the target's disk.
 bool WriteCombinedFile(uint32_t key, const QString& workingBasePath, const QString& target,
                        Trailer trailer, QString* error = nullptr, FileOps& ops = PosixFileOps());
+
+/// A stretch of a member's bytes: `size` bytes of the open file `source` from `offset` on, or,
+/// when `source` is -1, `bytes`.
+struct MemberPiece {
+  int source = -1;
+  int64_t offset = 0;
+  int64_t size = 0;
+  QByteArray bytes;
+};
+
+/// A member's bytes as pieces, in order; empty for a missing member.
+using MemberPieces = std::vector<MemberPiece>;
+
+/// WriteCombinedFile without a key, for members given as pieces (by member index, in the order
+/// of combined_file::kMemberExtensions): the pieces are copied inside the kernel where the file
+/// systems allow it. Crash-safe like WriteCombinedFile.
+bool WritePlainCombinedFile(const std::array<MemberPieces, combined_file::kMemberCount>& members,
+                            const QString& target, Trailer trailer, QString* error = nullptr,
+                            FileOps& ops = PosixFileOps());
+
+/// Where each member of a combined file without a key lies in it: its offset and size (-1 for a
+/// member the file does not hold). Empty when the file is not such a file, when an entry runs
+/// past the end of its member region, or when it names a member twice.
+std::optional<std::array<std::pair<int64_t, int64_t>, combined_file::kMemberCount>>
+PlainMemberLayout(const Trailer& trailer, int64_t fileSize);
 
 /// The trailer of a combined file, read without any check (for reports). Fails only when the
 /// file cannot be read or is shorter than a trailer.

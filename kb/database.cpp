@@ -1,10 +1,15 @@
 #include "kb/database.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -19,18 +24,56 @@
 #include "kb/working_folder.h"
 #include "platform/files/file_clone.h"
 #include "platform/files/safe_file.h"
+#include "platform/files/written_ranges.h"
 
 namespace vorlan {
 
-/// One background write: the copy of the members it packs and what it gives back.
+namespace cf = combined_file;
+
+/// What the combined file on disk holds, for saves of a database without a password: where each
+/// member lies in it, and a watch per member recording what the table engine wrote since.
+struct Database::SavedLayout {
+  std::unique_ptr<WatchedFile> combined;  // the file described, held open
+  MemberStamp combinedStamp;              // as it was when written or opened
+  std::array<std::pair<int64_t, int64_t>, cf::kMemberCount> regions;  // offset, size (-1: none)
+  std::array<std::unique_ptr<WatchedFile>, cf::kMemberCount> watches;
+
+  SavedLayout() { regions.fill({-1, -1}); }
+
+  /// True while `combinedFile` is the described file, unchanged since.
+  bool Describes(const QString& combinedFile) const {
+    return combined && combined->StillAt(combinedFile) &&
+           StampOf(combinedFile).SameFileState(combinedStamp);
+  }
+
+  MemberWatches Watches() const {
+    MemberWatches result{};
+    for (size_t i = 0; i < watches.size(); ++i) result[i] = watches[i].get();
+    return result;
+  }
+};
+
+/// One background write: the snapshot of the members it packs and what it gives back.
 struct Database::Write {
   uint64_t id = 0;
-  MemberPaths copies;  // the members as they were when the save was asked for
+  MemberPaths copies;  // members copied aside whole, as they were when the save was asked for
   DatabaseKey key;
   MemberMarks marks;  // the members' stamps at that moment
+  // Without a key: the members not copied aside, as pieces of `oldCombined` (the combined file
+  // on disk, a descriptor of its own) and of bytes read at the snapshot; and what the new file
+  // will hold.
+  bool plain = false;
+  std::array<MemberPieces, cf::kMemberCount> pieces;
+  std::array<bool, cf::kMemberCount> copied{};
+  int oldCombined = -1;
+  std::unique_ptr<SavedLayout> next;
   bool written = false;
   QString error;
   std::thread worker;
+
+  ~Write() {
+    if (oldCombined >= 0) ::close(oldCombined);
+  }
 };
 
 namespace {
@@ -142,6 +185,7 @@ bool Database::ShowErrors() const { return host_.FirstPaintDone(); }
 
 void Database::Forget(bool clean) {
   writerLock_.reset();
+  layout_.reset();
   damagedOriginal_ = false;
   treeWriteError_.clear();
   heldMembers_ = {};
@@ -271,6 +315,10 @@ OpenResult Database::OpenDatabase(const QString& fileName, const OpenOptions& op
     case ReadOutcome::kNotCombinedFile:
     case ReadOutcome::kFailed:
       return Fail(OpenOutcome::kExtractFailed, target, CannotOpenMessage(target, reason), true);
+  }
+  // The members now hold what the file holds: saves copy from it what stays unchanged.
+  if (options.forWriting && protection->mode == EncryptionMode::kNone && cutMembers.isEmpty()) {
+    StartLayout(target);
   }
   try {
     ConvertLegacyDatabase(members_.table(), members_.tree());
@@ -416,7 +464,8 @@ Database::SaveCheck Database::CheckSave() {
     lastError_ = QStringLiteral("A table scan is running");
     return SaveCheck::kRefused;
   }
-  if (!MembersChanged(members_, marks_) && currentKey_ == storedKey_) {
+  if (!MembersChanged(members_, marks_, layout_ ? layout_->Watches() : MemberWatches{}) &&
+      currentKey_ == storedKey_) {
     return SaveCheck::kNothingToWrite;
   }
   if (!treeWriteError_.isEmpty()) {
@@ -438,6 +487,85 @@ Database::SaveCheck Database::CheckSave() {
   return SaveCheck::kWrite;
 }
 
+namespace {
+
+/// Reads `size` bytes at `offset` of `fd` into `bytes`; false when the file ends before.
+bool ReadExactly(int fd, int64_t offset, int64_t size, QByteArray& bytes) {
+  bytes.resize(static_cast<qsizetype>(size));
+  int64_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, bytes.data() + done, static_cast<size_t>(size - done),
+                              static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += n;
+  }
+  return true;
+}
+
+/// The pieces of the copies aside as whole files, opened for the worker; their descriptors go
+/// to `opened`. False with `error` when one cannot be opened.
+bool OpenCopies(const MemberPaths& copies, const std::array<bool, cf::kMemberCount>& copied,
+                std::array<MemberPieces, cf::kMemberCount>& pieces, std::vector<int>& opened,
+                QString& error) {
+  for (int i = 0; i < cf::kMemberCount; ++i) {
+    if (!copied[i]) continue;
+    const int fd = ::open(QFile::encodeName(copies.members[i]).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = QStringLiteral("cannot read %1: %2")
+                  .arg(copies.members[i], QString::fromLocal8Bit(std::strerror(errno)));
+      return false;
+    }
+    opened.push_back(fd);
+    const int64_t size = ::lseek(fd, 0, SEEK_END);
+    pieces[i] = {MemberPiece{fd, 0, size, {}}};
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Database::TakeChangedPieces(int index, Write& write) {
+  if (!layout_ || write.oldCombined < 0) return false;
+  std::unique_ptr<WatchedFile>& watch = layout_->watches[index];
+  const auto [offset, size] = layout_->regions[index];
+  const QString& path = members_.members[index];
+  if (!watch || offset < 0 || !watch->StillAt(path)) return false;
+  const int64_t now = watch->Size();
+  if (now < 0) return false;
+  std::vector<ByteRange> ranges = watch->Take();
+  // Changed on disk without a write of this process: someone else wrote it.
+  if (ranges.empty() && marks_.stamps[index].exists &&
+      !write.marks.stamps[index].SameFileState(marks_.stamps[index])) {
+    return false;
+  }
+  if (now > size) ranges.push_back({size, now - size});
+  ranges = MergeRanges(std::move(ranges));
+  int64_t changed = 0;
+  for (const ByteRange& range : ranges) {
+    changed += std::max<int64_t>(0, std::min(range.end(), now) - std::min(range.offset, now));
+  }
+  if (changed > now / 2) return false;  // mostly new: a whole copy costs no more
+
+  MemberPieces pieces;
+  int64_t at = 0;
+  for (const ByteRange& range : ranges) {
+    const int64_t begin = std::min(range.offset, now);
+    const int64_t end = std::min(range.end(), now);
+    if (begin >= end) continue;
+    // Unchanged bytes lie in the old file: everything past its old size counts as changed.
+    if (begin > at) pieces.push_back({write.oldCombined, offset + at, begin - at, {}});
+    MemberPiece piece;
+    if (!ReadExactly(watch->Descriptor(), begin, end - begin, piece.bytes)) return false;
+    pieces.push_back(std::move(piece));
+    at = end;
+  }
+  if (at < now) pieces.push_back({write.oldCombined, offset + at, now - at, {}});
+  write.pieces[index] = std::move(pieces);
+  write.next->watches[index] = std::move(watch);
+  return true;
+}
+
 bool Database::StartWrite() {
   auto write = std::make_unique<Write>();
   write->id = ++writeCount_;
@@ -448,17 +576,34 @@ bool Database::StartWrite() {
                                       QStringLiteral("~save.vnk"));
   // The table engine's writes have all reached the operating system: the files are whole now.
   write->marks = StampMembers(members_);
-  for (size_t i = 0; i < members_.members.size(); ++i) {
+  write->plain = currentKey_.mode() == EncryptionMode::kNone;
+  if (write->plain) {
+    write->next = std::make_unique<SavedLayout>();
+    if (layout_ && layout_->Describes(currentName_)) {
+      write->oldCombined = ::fcntl(layout_->combined->Descriptor(), F_DUPFD_CLOEXEC, 0);
+    }
+  }
+  for (int i = 0; i < cf::kMemberCount; ++i) {
     QFile::remove(write->copies.members[i]);
     if (!write->marks.stamps[i].exists) continue;
+    if (write->plain && TakeChangedPieces(i, *write)) continue;
+    // Watched from before the copy: every later write is recorded.
+    if (write->plain) write->next->watches[i] = WatchedFile::Start(members_.members[i]);
     QString error;
     if (!CloneFile(members_.members[i], write->copies.members[i], &error)) {
       for (const QString& copy : write->copies.members) QFile::remove(copy);
+      layout_.reset();
       lastError_ = QStringLiteral("Cannot save %1: %2").arg(currentName_, error);
       lastWriteOk_ = false;
       return false;
     }
+    write->copied[i] = true;
   }
+  for (int i = 0; i < cf::kMemberCount; ++i) {
+    write->marks.stamps[i].watched = write->next && write->next->watches[i] != nullptr;
+  }
+  // Its watches went to the snapshot, and the file it describes is about to be replaced.
+  layout_.reset();
   write->key = currentKey_;
   Write* job = write.get();
   const QString target = currentName_;
@@ -466,8 +611,30 @@ bool Database::StartWrite() {
   const uint64_t id = job->id;
   job->worker = std::thread([this, job, target, ops, id] {
     Trailer trailer = Trailer::ForMembers(QFileInfo(target).fileName());
-    job->written =
-        WriteCombinedFile(job->key, job->copies.base, target, trailer, &job->error, *ops);
+    if (job->plain) {
+      std::vector<int> opened;
+      job->written = OpenCopies(job->copies, job->copied, job->pieces, opened, job->error) &&
+                     WritePlainCombinedFile(job->pieces, target, trailer, &job->error, *ops);
+      for (const int fd : opened) ::close(fd);
+      if (job->written) {
+        // What the new file holds, for the next save.
+        int64_t offset = 0;
+        for (int i = 0; i < cf::kMemberCount; ++i) {
+          int64_t size = 0;
+          for (const MemberPiece& piece : job->pieces[i]) {
+            size += piece.source < 0 ? piece.bytes.size() : piece.size;
+          }
+          if (size > 0) job->next->regions[i] = {offset, size};
+          offset += size;
+        }
+        job->next->combined = WatchedFile::Start(target);
+        job->next->combinedStamp = StampOf(target);
+      }
+      job->pieces = {};
+    } else {
+      job->written =
+          WriteCombinedFile(job->key, job->copies.base, target, trailer, &job->error, *ops);
+    }
     // After the write: the file is on disk the sooner.
     if (job->written) CompleteRacyMarks(job->marks, job->copies);
     for (const QString& copy : job->copies.members) QFile::remove(copy);
@@ -482,6 +649,28 @@ bool Database::StartWrite() {
   return true;
 }
 
+void Database::StartLayout(const QString& combinedFile) {
+  layout_.reset();
+  auto layout = std::make_unique<SavedLayout>();
+  layout->combined = WatchedFile::Start(combinedFile);
+  if (!layout->combined) return;
+  layout->combinedStamp = StampOf(combinedFile);
+  const std::optional<Trailer> trailer = ReadTrailer(combinedFile);
+  if (!trailer) return;
+  const auto regions = PlainMemberLayout(*trailer, layout->combined->Size());
+  if (!regions) return;
+  layout->regions = *regions;
+  for (int i = 0; i < cf::kMemberCount; ++i) {
+    if (layout->regions[i].first < 0) continue;
+    if (StampOf(members_.members[i]).size != layout->regions[i].second) {
+      layout->regions[i] = {-1, -1};
+      continue;
+    }
+    layout->watches[i] = WatchedFile::Start(members_.members[i]);
+  }
+  layout_ = std::move(layout);
+}
+
 bool Database::CollectWrite(uint64_t id, bool report, bool followUp) {
   if (!write_ || (id != 0 && write_->id != id)) return lastWriteOk_;
   write_->worker.join();
@@ -490,6 +679,7 @@ bool Database::CollectWrite(uint64_t id, bool report, bool followUp) {
   if (write->written) {
     marks_ = write->marks;
     storedKey_ = write->key;
+    if (write->next && write->next->combined) layout_ = std::move(write->next);
     RecordHeldMembers();
   } else {
     lastError_ = write->error;

@@ -9,10 +9,14 @@
 // SaveDatabase, and clean the working folder only when that save succeeded, so that nothing the
 // user wrote is lost when the combined file cannot be written.
 //
-// The window saves in the background: SaveDatabaseInBackground copies the members aside (cheap
-// next to packing them) and a worker thread writes the combined file from that copy while the
-// user goes on editing. Everything that needs the file on disk (SaveDatabase, CopyDatabaseTo,
-// CloseDatabase, OpenDatabase, the destructor) first waits for the write in flight.
+// The window saves in the background: SaveDatabaseInBackground takes a snapshot of the members
+// and a worker thread writes the combined file from it while the user goes on editing. For a
+// database without a password the snapshot holds only what the table engine wrote since the
+// combined file on disk was written or opened (recorded by watches, written_ranges.h): the rest
+// is copied from that file inside the kernel. Members replaced whole, or written by someone
+// else, and enciphered databases are copied aside in full. Everything that needs the file on disk
+// (SaveDatabase, CopyDatabaseTo, CloseDatabase, OpenDatabase, the destructor) first waits for the
+// write in flight.
 
 #include <QObject>
 #include <QString>
@@ -172,11 +176,19 @@ class Database {
 
  private:
   struct Write;
+  struct SavedLayout;
   enum class SaveCheck { kNothingToWrite, kRefused, kWrite };
   /// Whether a save has something to write and may write it (LastError when refused).
   SaveCheck CheckSave();
-  /// Copies the members aside and starts the worker that packs the copy.
+  /// Takes the snapshot of the members and starts the worker that packs it.
   bool StartWrite();
+  /// The pieces of member `index` for a save of a database without a password: its changed
+  /// stretches read now, the rest from the combined file on disk. False when that cannot be
+  /// used for it (then the member is copied whole).
+  bool TakeChangedPieces(int index, Write& write);
+  /// Records where the members lie in the combined file just read or written, and watches
+  /// the members' writes from now on; clears the layout when the file has a key.
+  void StartLayout(const QString& combinedFile);
   /// Waits for the write `id` (any write when 0), takes over its result and shows a failure
   /// when `report`. Starts the write that waits to follow it when `followUp`.
   bool CollectWrite(uint64_t id, bool report, bool followUp);
@@ -215,8 +227,9 @@ class Database {
   bool damagedOriginal_ = false;  // opened with members missing; not yet kept
   QString treeWriteError_;        // why the last tree write failed; saves wait for a good one
   std::array<bool, combined_file::kMemberCount> heldMembers_{};
-  std::unique_ptr<Write> write_;  // the background write in flight
-  bool writeAgain_ = false;       // a save was requested while it ran
+  std::unique_ptr<SavedLayout> layout_;  // what the combined file on disk holds (no key only)
+  std::unique_ptr<Write> write_;         // the background write in flight
+  bool writeAgain_ = false;              // a save was requested while it ran
   bool lastWriteOk_ = true;
   uint64_t writeCount_ = 0;
   std::unique_ptr<QObject> notifier_;  // receives the end of a write on this thread

@@ -70,7 +70,9 @@ MemberMarks StampMembers(const MemberPaths& paths) {
 void CompleteRacyMarks(MemberMarks& marks, const MemberPaths& copies) {
   for (int i = 0; i < cf::kMemberCount; ++i) {
     MemberStamp& stamp = marks.stamps[i];
-    if (stamp.racy) stamp.crc = FileCrc32(copies.members[i], stamp.unreadable);
+    if (stamp.racy && !stamp.watched) {
+      stamp.crc = FileCrc32(copies.members[i], stamp.unreadable);
+    }
   }
 }
 
@@ -80,14 +82,18 @@ MemberMarks ClearMemberMarks(const MemberPaths& paths) {
   return marks;
 }
 
-bool MembersChanged(const MemberPaths& paths, const MemberMarks& marks) {
+bool MembersChanged(const MemberPaths& paths, const MemberMarks& marks,
+                    const MemberWatches& watches) {
   constexpr int kWatchedMembers = 4;  // the bookmarks member rides along with the others
   for (int i = 0; i < kWatchedMembers; ++i) {
     const MemberStamp& mark = marks.stamps[i];
     const MemberStamp now = StampOf(paths.members[i]);
     if (!now.exists) continue;
     if (!now.SameFileState(mark)) return true;
-    if (mark.racy) {
+    if (mark.racy && mark.watched) {
+      const WatchedFile* watch = watches[i];
+      if (watch == nullptr || !watch->StillAt(paths.members[i]) || watch->Written()) return true;
+    } else if (mark.racy) {
       bool unreadable = false;
       if (mark.unreadable || FileCrc32(paths.members[i], unreadable) != mark.crc || unreadable) {
         return true;

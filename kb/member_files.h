@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "kb/combined_file_format.h"
+#include "platform/files/written_ranges.h"
 
 namespace vorlan {
 
@@ -52,6 +53,9 @@ struct MemberStamp {
   bool racy = false;        // written too shortly before the mark for the times to tell
   uint32_t crc = 0;         // FileCrc32 of a racy member
   bool unreadable = false;  // a racy member whose CRC could not be computed
+  /// A racy member whose writes from the mark on are recorded by a watch (written_ranges.h):
+  /// MembersChanged asks the watch instead of computing a CRC, and CompleteRacyMarks skips it.
+  bool watched = false;
 
   /// Same file, same size, same times (racy, crc and unreadable are not compared).
   bool SameFileState(const MemberStamp& other) const;
@@ -80,9 +84,14 @@ MemberMarks ClearMemberMarks(const MemberPaths& paths);
 MemberMarks StampMembers(const MemberPaths& paths);
 void CompleteRacyMarks(MemberMarks& marks, const MemberPaths& copies);
 
+/// The watches of the members (null where a member has none), by member index.
+using MemberWatches = std::array<const WatchedFile*, combined_file::kMemberCount>;
+
 /// `MembersChanged`: true when one of the first four members (".vnk", ".dbf", ".dbt", ".hst")
-/// exists and differs from its mark (for a racy mark: in its stamp or in its CRC-32). The
-/// bookmarks member is not looked at.
-bool MembersChanged(const MemberPaths& paths, const MemberMarks& marks);
+/// exists and differs from its mark (for a racy mark: in its stamp or in its CRC-32, or, for a
+/// watched one, in the writes its watch in `watches` recorded). The bookmarks member is not
+/// looked at.
+bool MembersChanged(const MemberPaths& paths, const MemberMarks& marks,
+                    const MemberWatches& watches = {});
 
 }  // namespace vorlan

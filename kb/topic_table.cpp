@@ -41,6 +41,23 @@ int IdFromText(const QString& text, int fallback) {
   return ok ? value : fallback;
 }
 
+/// TOPIC_ID stored bytes (trailing blanks removed) as an integer; `fallback` when they are not a
+/// decimal number. The same rule as IdFromText, without decoding the field to text.
+int IdFromBytes(QByteArrayView bytes, int fallback) {
+  qsizetype begin = 0;
+  while (begin < bytes.size() && static_cast<uint8_t>(bytes[begin]) <= 32) ++begin;
+  const qsizetype size = bytes.size() - begin;
+  if (size > 0 && size <= 9) {
+    int value = 0;
+    qsizetype i = begin;
+    for (; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
+      value = value * 10 + (bytes[i] - '0');
+    }
+    if (i == bytes.size()) return value;
+  }
+  return IdFromText(QString::fromLatin1(bytes.sliced(begin)), fallback);
+}
+
 void CheckIdRange(int id) {
   if (id < tt::kMinId || id > tt::kMaxId) {
     throw ERangeError(RangeErrorMessage(id, tt::kMinId, tt::kMaxId));
@@ -198,7 +215,7 @@ int TopicTable::NewTopicId() {
     const int count = table_.RecordCount();
     const int idIndex = table_.FieldIndex(tt::kTopicId);
     for (int recNo = 1; recNo <= count; ++recNo) {
-      const int id = IdFromText(table_.Peek(idIndex, recNo), 0);
+      const int id = IdFromBytes(table_.PeekFieldBytes(idIndex, recNo), 0);
       if (id >= tt::kMinId && id <= tt::kMaxId) used[id] = true;
     }
   }
@@ -223,7 +240,7 @@ int TopicTable::FindTopicRecord(int id) {
   const int count = table_.RecordCount();
   const int idIndex = table_.FieldIndex(tt::kTopicId);
   for (int recNo = 1; recNo <= count; ++recNo) {
-    if (IdFromText(table_.Peek(idIndex, recNo), -1) == id) return recNo;
+    if (IdFromBytes(table_.PeekFieldBytes(idIndex, recNo), -1) == id) return recNo;
   }
   return -1;
 }
@@ -354,7 +371,7 @@ std::vector<KeywordItem> TopicTable::BuildKeywordList(bool withIds) {
     if (keywords.isEmpty()) continue;
     if (withIds) {
       if (idIndex < 0) idIndex = table_.FieldIndex(tt::kTopicId);
-      keywords = IdAndKeywords(IdFromText(table_.Peek(idIndex, recNo), 0), keywords);
+      keywords = IdAndKeywords(IdFromBytes(table_.PeekFieldBytes(idIndex, recNo), 0), keywords);
     }
     items.push_back({std::move(keywords), recNo});
   }

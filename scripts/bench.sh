@@ -105,7 +105,7 @@ def load(name):
     for b in data["benchmarks"]:
         if b.get("error_occurred"):
             sys.exit(f"benchmark {b['name']} failed: {b.get('error_message')}")
-        name = b.get("run_name", b["name"]).removesuffix("/real_time")
+        name = b.get("run_name", b["name"]).removesuffix("/real_time").removesuffix("/manual_time")
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
         scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
@@ -157,6 +157,9 @@ for size, figures in [(1000, small), (10000, f)]:
               "cp + fsync of the .vnb", cp, None, limit=0.050)
     ratio_row("Save topic: durable on disk", t("BM_SaveTopic/durable", figures),
               "cp + fsync of the .vnb", cp, 1.5)
+    # With a password every member is enciphered again: nothing can be taken from the old file.
+    ratio_row("  the same with a password", t("BM_SaveTopic/durable_compatible", figures),
+              "cp + fsync of the .vnb", cp, None)
     start = start_figures(size)
     if start.get("starts"):
         ratio_row("Start to painted tree (Xvfb)", median(start["starts"]), "read the .vnb once",

@@ -59,23 +59,43 @@ QString WorkingFolderInMemory() {
   return folder.path;
 }
 
+/// A second one: opening a database empties its working folder of other members.
+QString SecondWorkingFolderInMemory() {
+  static const TemporaryMemoryFolder folder;
+  return folder.path;
+}
+
+/// The generated database opened for writing once per process; with `key` (not 0) it is saved
+/// enciphered in the compatible mode once before it is used, so that its saves encipher.
+OpenedDatabase OpenGenerated(const char* folder, uint32_t key) {
+  OpenedDatabase o;
+  o.combinedFile = QString::fromStdString((ScratchFolder(folder) / "Save.vnb").string());
+  QString error;
+  if (!WriteCombinedFile(DatabaseKey(), Database().workingBase, o.combinedFile,
+                         Trailer::ForMembers(QStringLiteral("Save.vnb")), &error)) {
+    throw std::runtime_error("cannot write " + o.combinedFile.toStdString());
+  }
+  const QString working = key == 0 ? WorkingFolderInMemory() : SecondWorkingFolderInMemory();
+  o.db = std::make_unique<vorlan::Database>(working);
+  if (!o.db->OpenDatabase(o.combinedFile).ok()) {
+    throw std::runtime_error("cannot open " + o.combinedFile.toStdString());
+  }
+  o.topicId = Database().lastId;
+  if (key != 0) {
+    o.db->SetCurrentKey(key);
+    if (!o.db->SaveDatabase())
+      throw std::runtime_error("cannot encipher " + o.combinedFile.toStdString());
+  }
+  return o;
+}
+
 OpenedDatabase& Opened() {
-  static OpenedDatabase opened = [] {
-    OpenedDatabase o;
-    o.combinedFile = QString::fromStdString((ScratchFolder("save") / "Save.vnb").string());
-    QString error;
-    if (!WriteCombinedFile(DatabaseKey(), Database().workingBase, o.combinedFile,
-                           Trailer::ForMembers(QStringLiteral("Save.vnb")), &error)) {
-      throw std::runtime_error("cannot write " + o.combinedFile.toStdString());
-    }
-    const QString working = WorkingFolderInMemory();
-    o.db = std::make_unique<vorlan::Database>(working);
-    if (!o.db->OpenDatabase(o.combinedFile).ok()) {
-      throw std::runtime_error("cannot open " + o.combinedFile.toStdString());
-    }
-    o.topicId = Database().lastId;
-    return o;
-  }();
+  static OpenedDatabase opened = OpenGenerated("save", 0);
+  return opened;
+}
+
+OpenedDatabase& OpenedWithKey() {
+  static OpenedDatabase opened = OpenGenerated("save-key", 0x5A17C0DE);
   return opened;
 }
 
@@ -96,8 +116,8 @@ void SaveOneTopic(OpenedDatabase& o, int round) {
   }
 }
 
-void BM_SaveTopic(benchmark::State& state, bool untilDurable) {
-  OpenedDatabase& o = Opened();
+void BM_SaveTopic(benchmark::State& state, bool untilDurable, bool withKey = false) {
+  OpenedDatabase& o = withKey ? OpenedWithKey() : Opened();
   int round = 0;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
@@ -114,6 +134,11 @@ void BM_SaveTopic(benchmark::State& state, bool untilDurable) {
 }
 BENCHMARK_CAPTURE(BM_SaveTopic, blocked, false)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_SaveTopic, durable, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+// A password: the members cannot be taken from the old file in the clear, so every save
+// enciphers all of them again.
+BENCHMARK_CAPTURE(BM_SaveTopic, durable_compatible, true, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 /// The reference: `cp` + `fsync` of the combined file the saves write.
 void BM_CopyCombinedFileAndSync(benchmark::State& state) {

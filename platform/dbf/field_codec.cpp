@@ -12,19 +12,6 @@ namespace {
 
 bool IsBlankByte(char c) { return static_cast<uint8_t>(c) <= 32; }
 
-// Length of the field without trailing bytes of code 32 or less; wide fields are mostly blank
-// padding, so runs of eight blanks are skipped at once.
-int TrimmedLength(const char* p, int width) {
-  constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
-  int end = width;
-  for (uint64_t word; end >= 8; end -= 8) {
-    std::memcpy(&word, p + end - 8, sizeof word);
-    if (word != kEightBlanks) break;
-  }
-  while (end > 0 && IsBlankByte(p[end - 1])) --end;
-  return end;
-}
-
 QString Digits(const char* p, int from, int count) { return QString::fromLatin1(p + from, count); }
 
 bool AllDigits(const char* p, int size) {
@@ -143,6 +130,18 @@ void EncodeDate(const DbfField& field, const QString& value, char* dest, const Q
 }
 
 }  // namespace
+
+// Wide fields are mostly blank padding, so runs of eight blanks are skipped at once.
+int TrimmedLength(const char* p, int width) {
+  constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
+  int end = width;
+  for (uint64_t word; end >= 8; end -= 8) {
+    std::memcpy(&word, p + end - 8, sizeof word);
+    if (word != kEightBlanks) break;
+  }
+  while (end > 0 && IsBlankByte(p[end - 1])) --end;
+  return end;
+}
 
 QString DecodeText(const char* p, size_t size, CodePage codePage) {
   if (codePage == kUtf8CodePage) return QString::fromUtf8(p, static_cast<qsizetype>(size));

@@ -13,6 +13,8 @@ namespace vorlan::dbf {
 
 /// The text of a non-memo field from its `field.width` bytes at `p` (see TTzDbf::GetField).
 QString DecodeField(const DbfField& field, const char* p, CodePage codePage);
+/// Length of the `width` bytes at `p` without their trailing bytes of code 32 or less.
+int TrimmedLength(const char* p, int width);
 
 /// True for a logical field holding T/t/Y/y.
 bool DecodeBool(const char* p);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/dbf/dbf_error.h"
+#include "platform/files/written_ranges.h"
 
 namespace vorlan::dbf {
 
@@ -24,6 +25,8 @@ PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
     writable_ = other.writable_;
     path_ = std::move(other.path_);
     name_ = std::move(other.name_);
+    device_ = other.device_;
+    inode_ = other.inode_;
   }
   return *this;
 }
@@ -44,6 +47,8 @@ PosixFile PosixFile::Open(const QString& path) {
   if (::fstat(file.fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     Fail(file.name_, QStringLiteral("not a regular file"));
   }
+  file.device_ = info.st_dev;
+  file.inode_ = info.st_ino;
   return file;
 }
 
@@ -83,6 +88,7 @@ void PosixFile::WriteAt(int64_t offset, const char* data, size_t size) {
     }
     done += static_cast<size_t>(n);
   }
+  NoteFileWrite(device_, inode_, offset, static_cast<int64_t>(size));
 }
 
 void PosixFile::Sync() {
@@ -98,6 +104,7 @@ void PosixFile::Truncate(int64_t size) {
                     .arg(size)
                     .arg(SystemErrorText(errno)));
   }
+  NoteFileResize(device_, inode_, size);
 }
 
 bool PosixFile::StillAtPath() const {

@@ -33,7 +33,8 @@ class PosixFile {
   size_t ReadAt(int64_t offset, char* data, size_t size) const;
   /// Number of ReadAt calls so far (shows what a read-ahead buffer saves).
   int64_t ReadCalls() const { return readCalls_; }
-  /// Writes every byte or throws.
+  /// Writes every byte or throws. Writes and cuts are reported to the file's watches
+  /// (written_ranges.h).
   void WriteAt(int64_t offset, const char* data, size_t size);
   void Sync();
   /// Cuts the file to `size` bytes or throws.
@@ -46,6 +47,8 @@ class PosixFile {
   int fd_ = -1;
   bool writable_ = false;
   mutable int64_t readCalls_ = 0;
+  uint64_t device_ = 0;
+  uint64_t inode_ = 0;
   QString path_;
   QString name_;
 };

@@ -382,6 +382,14 @@ QByteArrayView TTzDbf::PeekMemoBytes(int fieldIndex, int recNo) {
   return d_->MemoBytes(fieldIndex, d_->RecordBytes(recNo));
 }
 
+QByteArrayView TTzDbf::PeekFieldBytes(int fieldIndex, int recNo) {
+  d_->RequireFieldIndex(fieldIndex);
+  d_->CheckRecNo(recNo);
+  const DbfField& field = d_->header.fields[fieldIndex];
+  const char* p = d_->RecordBytes(recNo) + d_->header.offsets[fieldIndex];
+  return QByteArrayView(p, dbf::TrimmedLength(p, field.width));
+}
+
 QString TTzDbf::DecodeText(QByteArrayView stored) const {
   return dbf::DecodeText(stored.data(), static_cast<size_t>(stored.size()), d_->codePage);
 }

@@ -123,6 +123,11 @@ class TTzDbf {
   /// no memo), without decoding and without moving. The view is valid until the next call on
   /// this object. Throws DbfError as Peek does, and for a field that is not a memo field.
   QByteArrayView PeekMemoBytes(int fieldIndex, int recNo);
+  /// The stored bytes of field `fieldIndex` of record `recNo` with trailing characters of code
+  /// 32 or less removed, without decoding and without moving (as Peek reads them, for scans
+  /// that only parse a number). Valid until the next call on this object. Throws DbfError as
+  /// Peek does.
+  QByteArrayView PeekFieldBytes(int fieldIndex, int recNo);
   /// Stored bytes (as PeekMemoBytes gives them) as text, by the table's language driver.
   QString DecodeText(QByteArrayView stored) const;
   /// Size of the read-ahead buffer used by Peek (0 turns it off).

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -43,6 +45,12 @@ bool IsTemporaryOf(const QString& entry, const QString& prefix) {
     }
   }
   return true;
+}
+
+// The errors of copy_file_range and sendfile that only mean "not between these two files".
+bool CopyRefused(int error) {
+  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP ||
+         error == EBADF;
 }
 
 class PosixOps final : public FileOps {
@@ -112,6 +120,52 @@ class PosixOps final : public FileOps {
       }
       data += written;
       size -= static_cast<size_t>(written);
+    }
+    return true;
+  }
+
+  bool CopyFrom(Handle handle, int source, int64_t offset, int64_t size, QString& error) override {
+    off_t at = offset;
+    int64_t left = size;
+    // Inside one file system the kernel copies (or shares) the blocks; across file systems
+    // sendfile still copies without a pass through this process; a buffer is the last resort.
+    bool kernel = true;
+    bool send = true;
+    while (left > 0) {
+      const size_t want = static_cast<size_t>(std::min<int64_t>(left, int64_t{1} << 30));
+      ssize_t n = -1;
+      if (kernel) {
+        n = ::copy_file_range(source, &at, handle, nullptr, want, 0);
+        if (n < 0 && errno != EINTR && CopyRefused(errno)) {
+          kernel = false;
+          continue;
+        }
+      } else if (send) {
+        n = ::sendfile(handle, source, &at, want);
+        if (n < 0 && errno != EINTR && CopyRefused(errno)) {
+          send = false;
+          continue;
+        }
+      } else {
+        char buffer[1 << 16];
+        n = ::pread(source, buffer, std::min(want, sizeof buffer), at);
+        if (n > 0) {
+          if (!Write(handle, reinterpret_cast<const uint8_t*>(buffer), size_t(n), error)) {
+            return false;
+          }
+          at += n;
+        }
+      }
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        error = ErrnoText();
+        return false;
+      }
+      if (n == 0) {
+        error = QStringLiteral("the source ended %1 bytes early").arg(left);
+        return false;
+      }
+      left -= n;
     }
     return true;
   }
@@ -227,6 +281,19 @@ bool SafeFileWriter::Append(std::span<const uint8_t> bytes) {
   if (bytes.empty()) return true;
   QString reason;
   if (ops_.Write(handle_, bytes.data(), bytes.size(), reason)) return true;
+  error_ = QStringLiteral("cannot write %1: %2").arg(target_, reason);
+  Discard();
+  return false;
+}
+
+bool SafeFileWriter::AppendFrom(int source, int64_t offset, int64_t size) {
+  if (handle_ < 0) {
+    if (error_.isEmpty()) error_ = QStringLiteral("%1 is not open for writing").arg(target_);
+    return false;
+  }
+  if (size <= 0) return true;
+  QString reason;
+  if (ops_.CopyFrom(handle_, source, offset, size, reason)) return true;
   error_ = QStringLiteral("cannot write %1: %2").arg(target_, reason);
   Discard();
   return false;

@@ -35,6 +35,10 @@ class FileOps {
                           QString& error) = 0;
   /// Writes all `size` bytes.
   virtual bool Write(Handle handle, const uint8_t* data, size_t size, QString& error) = 0;
+  /// Writes the `size` bytes of the open file `source` that start at `offset`, inside the
+  /// kernel where it can (no pass through this process's memory).
+  virtual bool CopyFrom(Handle handle, int source, int64_t offset, int64_t size,
+                        QString& error) = 0;
   /// Flushes the file's data to the disk.
   virtual bool Sync(Handle handle, QString& error) = 0;
   virtual bool Close(Handle handle, QString& error) = 0;
@@ -74,6 +78,8 @@ class SafeFileWriter {
 
   bool Open();
   bool Append(std::span<const uint8_t> bytes);
+  /// Appends `size` bytes of the open file `source` from `offset` on (FileOps::CopyFrom).
+  bool AppendFrom(int source, int64_t offset, int64_t size);
   /// Flushes, closes and renames the temporary file over the target, then flushes the folder.
   /// A failure of the last step is reported although the target already holds the new bytes.
   /// The same as Finish, Place and a flush of the folder.

@@ -49,6 +49,16 @@ bool FaultInjectingFileOps::Write(Handle handle, const uint8_t* data, size_t siz
   return real_.Write(handle, data, size, error);
 }
 
+bool FaultInjectingFileOps::CopyFrom(Handle handle, int source, int64_t offset, int64_t size,
+                                     QString& error) {
+  if (Fails(QStringLiteral("copy"), error)) {
+    QString ignored;
+    real_.CopyFrom(handle, source, offset, size / 2, ignored);
+    return false;
+  }
+  return real_.CopyFrom(handle, source, offset, size, error);
+}
+
 bool FaultInjectingFileOps::Sync(Handle handle, QString& error) {
   if (Fails(QStringLiteral("sync"), error)) return false;
   return real_.Sync(handle, error);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "combined_file_test_support.h"
 #include "crypto/password_key.h"
@@ -14,6 +16,7 @@
 #include "kb/combined_file.h"
 #include "kb/combined_file_create.h"
 #include "kb/combined_file_trailer.h"
+#include "kb/deleted_topics.h"
 #include "platform/files/safe_file_fault_injection.h"
 #include "platform/tree/tree_order.h"
 
@@ -122,6 +125,110 @@ TEST_F(DatabaseTest, SavingTwiceWithoutChangesWritesOnce) {
   ASSERT_TRUE(db.SaveDatabase());
   EXPECT_NE(ReadBytes(file), bytes);
 }
+
+/// A change between two saves, made through what the program uses; `combined` is the database
+/// file, which some cases change behind the program's back.
+struct SaveChangeCase {
+  const char* name;
+  std::function<void(Database& db, int id, const QString& combined)> change;
+};
+
+class SaveChangeTest : public DatabaseTest, public ::testing::WithParamInterface<SaveChangeCase> {
+ protected:
+  /// The combined file that packing the working files in full gives now.
+  QByteArray FullPack(const Database& db) {
+    const QString reference = File(QStringLiteral("full/kb.vnb"));
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(reference).path()));
+    EXPECT_TRUE(WriteCombinedFile(DatabaseKey(), db.Members().base, reference,
+                                  Trailer::ForMembers(QStringLiteral("kb.vnb"))));
+    return ReadBytes(reference);
+  }
+};
+
+// A save copies only what changed since the file it replaces was written or opened; whatever
+// changed, and however often, the file it writes is the one packing every member in full gives.
+TEST_P(SaveChangeTest, TheSavedFileEqualsAFullPack) {
+  const QString file = NewDatabase();
+  int id = 0;
+  {
+    Database db(Working(), &host_);
+    ASSERT_TRUE(db.OpenDatabase(file).ok());
+    for (int i = 0; i < 12; ++i) {
+      id = AddTopic(db, QStringLiteral("Topic %1").arg(i), {QString(700 + 90 * i, QChar('a' + i))});
+    }
+    ASSERT_TRUE(db.CloseDatabase());
+  }
+  Database db(Working(), &host_);
+  ASSERT_TRUE(db.OpenDatabase(file).ok());
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    GetParam().change(db, id, file);
+    ASSERT_TRUE(db.SaveTree());
+    ASSERT_TRUE(db.SaveDatabase()) << db.LastError().toStdString();
+    EXPECT_EQ(ReadBytes(file), FullPack(db));
+  }
+  const int records = db.Table().RecordCount();
+  ASSERT_TRUE(db.CloseDatabase());
+  Database check(Working(), &host_);
+  ASSERT_TRUE(check.OpenDatabase(file).ok());
+  EXPECT_EQ(check.Table().RecordCount(), records);
+}
+
+void RewriteTopic(Database& db, int id, const QStringList& lines) {
+  ASSERT_TRUE(db.Topics().WriteTopic(db.Topics().FindTopicRecord(id), id, QStringLiteral("Last"),
+                                     QStringLiteral("kw"), QStringLiteral("C"), lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveChangeTest,
+    ::testing::Values(
+        SaveChangeCase{"TextRewrittenInPlace",
+                       [](Database& db, int id, const QString&) {
+                         static int n = 0;
+                         RewriteTopic(db, id, {QStringLiteral("short %1").arg(++n)});
+                       }},
+        SaveChangeCase{"TextGrowsIntoNewBlocks",
+                       [](Database& db, int id, const QString&) {
+                         static int n = 0;
+                         RewriteTopic(db, id, {QString(3000 * ++n, QChar('g'))});
+                       }},
+        SaveChangeCase{"TopicAppended",
+                       [](Database& db, int, const QString&) {
+                         static int n = 0;
+                         const int added = db.Topics().NewTopicId();
+                         ASSERT_TRUE(
+                             db.Topics().WriteTopic(-1, added, QStringLiteral("New %1").arg(++n),
+                                                    QString(), QString(), {QStringLiteral("x")}));
+                         Tree& tree = db.KnowledgeTree();
+                         PlaceNode(tree, tree.AddNode(tree.FirstNode(), QStringLiteral("New"),
+                                                      added, kTopicImage));
+                       }},
+        SaveChangeCase{"DeletedAndPacked",
+                       [](Database& db, int, const QString&) {
+                         const int recNo = db.Table().RecordCount();
+                         ASSERT_TRUE(db.Topics().SetTopicDeleted(recNo, true));
+                         PackDeletedTopics(db.Topics(), 0);
+                       }},
+        SaveChangeCase{"TreeAlone",
+                       [](Database& db, int, const QString&) {
+                         Tree& tree = db.KnowledgeTree();
+                         tree.AddNode(tree.FirstNode(), QStringLiteral("Folder"), 0, 0);
+                         tree.TreeModified = true;
+                       }},
+        SaveChangeCase{"CombinedFileChangedByAnotherProgram",
+                       [](Database& db, int id, const QString& combined) {
+                         // Same size, other bytes, written in place: nothing in it can be trusted.
+                         QFile file(combined);
+                         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                         ASSERT_TRUE(file.write(QByteArray(4000, 'Z')) == 4000);
+                         // As a write a while later does (file times tell writes apart only
+                         // from one clock tick to the next).
+                         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                                      QFileDevice::FileModificationTime));
+                         file.close();
+                         RewriteTopic(db, id, {QStringLiteral("after the change")});
+                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DatabaseTest, ChangingTheKeyRewritesAtOnceAndTheRightPasswordOpensIt) {
   const QString file = NewDatabase();

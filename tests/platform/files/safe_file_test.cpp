@@ -143,3 +143,47 @@ TEST_F(SafeFileTest, AFilePairIsReplacedWholeOrNotAtAll) {
 
 }  // namespace
 }  // namespace vorlan
+
+namespace vorlan {
+namespace {
+
+// Pieces of another open file are copied inside the kernel where the two file systems allow it
+// and through a buffer where they do not; the bytes are the same either way.
+class AppendFromTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AppendFromTest, CopiesTheRangeOfTheOpenSource) {
+  QTemporaryDir targetDir;
+  const QString folder = QString::fromUtf8(GetParam());
+  if (!folder.isEmpty() && !QFileInfo(folder).isDir()) GTEST_SKIP() << "no " << GetParam();
+  QTemporaryDir sourceDir(folder.isEmpty() ? QDir::tempPath() + "/src-XXXXXX"
+                                           : folder + "/vorlan-src-XXXXXX");
+  ASSERT_TRUE(sourceDir.isValid());
+  QByteArray bytes(300000, '\0');
+  for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 % 251);
+  const QString source = sourceDir.filePath("source.bin");
+  ASSERT_TRUE(testing_support::WriteBytes(source, bytes));
+  QFile in(source);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+
+  const QString target = targetDir.filePath("target.bin");
+  SafeFileWriter writer(target);
+  ASSERT_TRUE(writer.Open());
+  ASSERT_TRUE(writer.AppendFrom(in.handle(), 1000, 70000)) << writer.error().toStdString();
+  ASSERT_TRUE(writer.Append(Span("--")));
+  ASSERT_TRUE(writer.AppendFrom(in.handle(), 0, bytes.size())) << writer.error().toStdString();
+  ASSERT_TRUE(writer.Commit()) << writer.error().toStdString();
+  EXPECT_EQ(testing_support::ReadBytes(target), bytes.mid(1000, 70000) + "--" + bytes);
+
+  SafeFileWriter pastTheEnd(targetDir.filePath("other.bin"));
+  ASSERT_TRUE(pastTheEnd.Open());
+  EXPECT_FALSE(pastTheEnd.AppendFrom(in.handle(), bytes.size() - 10, 20));
+  EXPECT_FALSE(QFileInfo::exists(targetDir.filePath("other.bin")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, AppendFromTest, ::testing::Values("", "/dev/shm"),
+                         [](const auto& info) {
+                           return std::string(info.index == 0 ? "SameFileSystem" : "Memory");
+                         });
+
+}  // namespace
+}  // namespace vorlan
