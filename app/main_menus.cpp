@@ -89,9 +89,10 @@ void BuildEditMenu(QMenuBar* bar, TMainMenus& m) {
       Item(e, QStringLiteral("Comment &Block"), QKeySequence(QStringLiteral("Ctrl+Shift+[")));
   m.InsertLinks1 = Later(e, QStringLiteral("Insert Lin&ks..."));
   m.LineBreaks1 = e->addMenu(QStringLiteral("Li&ne Breaks"));
-  Later(m.LineBreaks1, QStringLiteral("Repeat &Last"), QKeySequence(QStringLiteral("Ctrl+F9")));
-  Later(m.LineBreaks1, QStringLiteral("&Insert..."));
-  Later(m.LineBreaks1, QStringLiteral("&Remove"));
+  m.RepeatLast1 =
+      Later(m.LineBreaks1, QStringLiteral("Repeat &Last"), QKeySequence(QStringLiteral("Ctrl+F9")));
+  m.Insert1 = Item(m.LineBreaks1, QStringLiteral("&Insert..."));
+  m.Remove1 = Item(m.LineBreaks1, QStringLiteral("&Remove"));
   m.PasteTopics1 = Later(e, QStringLiteral("Paste &Topics..."));
   m.WordWrap1 = Item(e, QStringLiteral("&Word Wrap"));
   m.WordWrap1->setCheckable(true);
@@ -129,8 +130,9 @@ void BuildOtherMenus(QMenuBar* bar, TMainMenus& m) {
   Later(m.UserToolsMenu, QStringLiteral("&Configure"));
 
   m.OptionsMenu = bar->addMenu(QStringLiteral("&Options"));
-  for (const char* caption : {"&Code Templates...", "&Editor Options...", "File &Associations...",
-                              "&Syntax...", "Synta&x Folder..."}) {
+  Later(m.OptionsMenu, QStringLiteral("&Code Templates..."));
+  m.EditorOptions1 = Later(m.OptionsMenu, QStringLiteral("&Editor Options..."));
+  for (const char* caption : {"File &Associations...", "&Syntax...", "Synta&x Folder..."}) {
     Later(m.OptionsMenu, QString::fromLatin1(caption));
   }
   m.BackupPrompt1 = Item(m.OptionsMenu, QStringLiteral("&Backup Prompt..."));
@@ -217,14 +219,14 @@ void BuildPopups(QMainWindow* window, TMainMenus& m) {
   m.CommentBlock2 = p->addAction(QStringLiteral("Comment Block"));
   p->addAction(QStringLiteral("Insert Links..."))->setEnabled(false);
   QMenu* breaks = p->addMenu(QStringLiteral("Line Breaks"));
-  Later(breaks, QStringLiteral("Repeat Last"));
-  Later(breaks, QStringLiteral("Insert..."));
-  Later(breaks, QStringLiteral("Remove"));
+  m.RepeatLast2 = Later(breaks, QStringLiteral("Repeat Last"));
+  m.Insert2 = breaks->addAction(QStringLiteral("Insert..."));
+  m.Remove2 = breaks->addAction(QStringLiteral("Remove"));
   m.LineBreaks2 = breaks->menuAction();
   p->addAction(QStringLiteral("Paste Topics..."))->setEnabled(false);
   m.PopupMenu2->addSeparator();
   m.PopupMenu2->addAction(QStringLiteral("Bookmark..."))->setEnabled(false);
-  m.PopupMenu2->addAction(QStringLiteral("Goto Line..."))->setEnabled(false);
+  m.GotoLine2 = m.PopupMenu2->addAction(QStringLiteral("Goto Line..."));
 }
 
 }  // namespace

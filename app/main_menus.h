@@ -54,6 +54,9 @@ struct TMainMenus {
   QAction* CommentBlock1 = nullptr;
   QAction* InsertLinks1 = nullptr;
   QMenu* LineBreaks1 = nullptr;
+  QAction* RepeatLast1 = nullptr;  // enabled once a line-break command ran
+  QAction* Insert1 = nullptr;
+  QAction* Remove1 = nullptr;
   QAction* PasteTopics1 = nullptr;
   QAction* WordWrap1 = nullptr;
   QAction* EditMemoSeparator = nullptr;  // above Comment Block, shown with the memo items
@@ -68,6 +71,7 @@ struct TMainMenus {
   QMenu* FileMenu = nullptr;
   QMenu* UserToolsMenu = nullptr;
   QMenu* OptionsMenu = nullptr;
+  QAction* EditorOptions1 = nullptr;
   QAction* BackupPrompt1 = nullptr;
   QMenu* NewTopicSyntaxMenu = nullptr;
   QActionGroup* NewTopicSyntaxGroup = nullptr;
@@ -116,6 +120,10 @@ struct TMainMenus {
   QAction* SelectAll2 = nullptr;
   QAction* CommentBlock2 = nullptr;
   QAction* LineBreaks2 = nullptr;
+  QAction* RepeatLast2 = nullptr;
+  QAction* Insert2 = nullptr;
+  QAction* Remove2 = nullptr;
+  QAction* GotoLine2 = nullptr;
 };
 
 /// Builds every menu, the toolbar and the two pop-up menus of `window`.

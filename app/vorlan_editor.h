@@ -19,9 +19,11 @@
 
 #include "app/database_commands.h"
 #include "app/edit_commands.h"
+#include "app/editor_options_dialog.h"
 #include "app/exchange_commands.h"
 #include "app/main_menus.h"
 #include "app/prompter.h"
+#include "app/text_commands.h"
 #include "app/topic_page.h"
 #include "app/topic_workflow.h"
 #include "app/tree_commands.h"
@@ -112,6 +114,14 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   TExchangeCommands& ExchangeCmds() { return *exchangeCommands_; }
   /// The Edit and Search commands with `ActiveMemo`.
   TEditCommands& EditCmds() { return editCommands_; }
+  /// Line breaks, go to line and printing on the focused view.
+  TTextCommands& TextCmds() { return *textCommands_; }
+  /// `TopicEditorConfigName` and `FileEditorConfigName`.
+  TEditorConfigNames EditorConfigNames;
+  /// `EditorOptions1Click`: the Editor Options dialog for the focused editor.
+  void EditorOptions1Click();
+  /// The views of the file pages: every editor view on a page other than the Topic page.
+  std::vector<TDCMemo*> FilePageViews() const;
 
   // DatabaseHost
   void ShowError(const QString& caption, const QString& text) override;
@@ -172,6 +182,14 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   void SetUpRecentDatabases(const QString& registryKey);
   void PopupMenu1Popup();
   void WireEditCommands();
+  /// Line breaks, go to line, printing and editor options (vorlan_editor_text.cpp).
+  void WireTextCommands();
+  /// `Configure1Click`: opening the Options menu.
+  void Configure1Click();
+  void PrintTopic1Click();
+  void PrintFile1Click();
+  /// Repeat Last is enabled exactly when a line-break command ran.
+  void UpdateRepeatLast();
   /// Focus moves: `ActiveMemo`, the Search menu and the Find button follow the focused control.
   void FocusChanged(QWidget* old, QWidget* now);
   void Edit1Click();
@@ -181,6 +199,9 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   /// Menu loop ended: the editing commands are enabled again so their keys always reach the
   /// focused control.
   void MenuLoopEnded();
+  /// The Search menu closed (or the focus moved): Find, Find Next, Replace and Goto Line are
+  /// enabled while a view has the focus, so that their keys always reach it.
+  void SearchMenuLoopEnded();
   void FindBtnClick();
   /// The second topic view counts as collapsed while it is at most 3 pixels high.
   bool SecondViewCollapsed() const;
@@ -202,6 +223,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   std::unique_ptr<TDatabaseCommands> dbCommands_;
   std::unique_ptr<TExchangeCommands> exchangeCommands_;
   TEditCommands editCommands_;
+  std::unique_ptr<TTextCommands> textCommands_;
   QPointer<TVorlan_Splash> splash_;
   QString deferredOpen_;
   std::optional<QStringList> firstDatabaseArguments_;
