@@ -54,11 +54,15 @@ xdotool windowfocus --sync "$dialog"
 xdotool key --window "$dialog" alt+d
 files="$(wait_window 'Print to PDF')"
 [ -n "$files" ] || { echo "the PDF button showed no file dialog" >&2; exit 1; }
-xdotool windowfocus --sync "$files"
+sleep 0.5
+# A click into the name field (above the file type row, at the dialog's bottom), then the path
+# typed as a user does.
+eval "$(xdotool getwindowgeometry --shell "$files")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 53)) click 1
 sleep 0.3
-xdotool type --window "$files" --delay 10 "$pdf"
+xdotool type --delay 10 "$pdf"
 sleep 0.3
-xdotool key --window "$files" Return
+xdotool key Return
 for _ in $(seq 1 50); do
   [ -s "$pdf" ] && break
   sleep 0.2
