@@ -80,8 +80,8 @@ const ColorControl kColorControls[] = {
     {&R::lineNumberBack, "Gtr_LineNumBk_Cl", "Line Number Background"},
 };
 
-const char* const kPictureOptions[] = {"{none}", "Center", "Stretch", "Tile",
-                                       "Horizontal Gradient", "Vertical Gradient"};
+const char* const kPictureOptions[] = {
+    "{none}", "Center", "Stretch", "Tile", "Horizontal Gradient", "Vertical Gradient"};
 
 QLineEdit* NumberEdit(const char* name, int maxLength, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
@@ -339,9 +339,8 @@ void TEditor_Options::FillConfigurations() {
     // an unreadable settings file offers no configurations; Okay reports the error
   }
   ConfigName_CB->addItems(names);
-  const QString inForce = host_.names == nullptr
-                              ? QString()
-                              : (topicTarget_ ? host_.names->Topic : host_.names->File);
+  const QString inForce =
+      host_.names == nullptr ? QString() : (topicTarget_ ? host_.names->Topic : host_.names->File);
   ConfigName_CB->setCurrentIndex(-1);
   ConfigName_CB->setEditText(inForce);
 }
@@ -429,11 +428,10 @@ void TEditor_Options::Button1Click() {
                             QMessageBox::Warning, QMessageBox::Ok);
     return;
   }
-  if (changed_ && host_.prompter->Message(QStringLiteral("Vorlan"),
-                                          "Save configuration as '" + name + "'?",
-                                          QMessageBox::Question,
-                                          QMessageBox::Yes | QMessageBox::No |
-                                              QMessageBox::Cancel) != QMessageBox::Yes) {
+  if (changed_ &&
+      host_.prompter->Message(
+          QStringLiteral("Vorlan"), "Save configuration as '" + name + "'?", QMessageBox::Question,
+          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) != QMessageBox::Yes) {
     return;
   }
   if (host_.names != nullptr) (topicTarget_ ? host_.names->Topic : host_.names->File) = name;
@@ -462,10 +460,9 @@ void TEditor_Options::reject() {
 void TEditor_Options::DeleteConfiguration1Click() {
   const QString name = ConfigName_CB->currentText();
   if (name.isEmpty()) return;
-  if (host_.prompter->Message(QStringLiteral("Confirm"), "Delete '" + name + "'?",
-                              QMessageBox::Question,
-                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) !=
-      QMessageBox::Yes) {
+  if (host_.prompter->Message(
+          QStringLiteral("Confirm"), "Delete '" + name + "'?", QMessageBox::Question,
+          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) != QMessageBox::Yes) {
     return;
   }
   if (!DeleteEditorConfig(name)) return;

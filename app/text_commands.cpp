@@ -1,8 +1,8 @@
 #include "app/text_commands.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QFontMetrics>
+#include <algorithm>
 
 #include "editor/text_commands.h"
 #include "platform/memo/dc_memo.h"

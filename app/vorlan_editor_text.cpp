@@ -24,11 +24,14 @@ void TVorlan_Editor::WireTextCommands() {
   TMainMenus& m = Menus;
   TTextCommands& t = *textCommands_;
   const std::pair<QAction*, std::function<void()>> commands[] = {
-      {m.Insert1, [&t] { t.Insert1Click(); }},     {m.Insert2, [&t] { t.Insert1Click(); }},
-      {m.Remove1, [&t] { t.Remove1Click(); }},     {m.Remove2, [&t] { t.Remove1Click(); }},
+      {m.Insert1, [&t] { t.Insert1Click(); }},
+      {m.Insert2, [&t] { t.Insert1Click(); }},
+      {m.Remove1, [&t] { t.Remove1Click(); }},
+      {m.Remove2, [&t] { t.Remove1Click(); }},
       {m.RepeatLast1, [&t] { t.RepeatLast1Click(); }},
       {m.RepeatLast2, [&t] { t.RepeatLast1Click(); }},
-      {m.GotoLine1, [&t] { t.GotoLine1Click(); }}, {m.GotoLine2, [&t] { t.GotoLine1Click(); }},
+      {m.GotoLine1, [&t] { t.GotoLine1Click(); }},
+      {m.GotoLine2, [&t] { t.GotoLine1Click(); }},
   };
   for (const auto& [action, command] : commands) {
     connect(action, &QAction::triggered, this, [this, command] {
@@ -37,7 +40,8 @@ void TVorlan_Editor::WireTextCommands() {
     });
   }
   m.PrintTopic1->setEnabled(true);
-  connect(m.PrintTopic1, &QAction::triggered, this, [this] { Run([this] { PrintTopic1Click(); }); });
+  connect(m.PrintTopic1, &QAction::triggered, this,
+          [this] { Run([this] { PrintTopic1Click(); }); });
   connect(m.TopicMenu, &QMenu::aboutToShow, this,
           [this] { Menus.PrintTopic1->setEnabled(db_->IsOpen()); });
   // File > "&Print...": its enabling follows the file page (the file menu's state).
@@ -79,7 +83,8 @@ std::vector<TDCMemo*> TVorlan_Editor::FilePageViews() const {
 
 void TVorlan_Editor::EditorOptions1Click() {
   TDCMemo* focused = editCommands_.ActiveMemo();
-  const bool topicFocused = focused != nullptr && focused->MemoSource() == TopicSheet->TopicMemoSource;
+  const bool topicFocused =
+      focused != nullptr && focused->MemoSource() == TopicSheet->TopicMemoSource;
   TDCMemo* fileMemo = editCommands_.ActiveFileMemo();
   const bool topicTarget = topicFocused || fileMemo == nullptr;
   TDCMemo* target = topicTarget ? TopicSheet->TopicMemo : fileMemo;

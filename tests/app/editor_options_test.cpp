@@ -148,7 +148,8 @@ TEST_F(EditorOptionsTest, StoredConfigurationsOnDiskChoosingAndDeleting) {
   EXPECT_EQ(window->EditorConfigNames.Topic, "Wide");
   EXPECT_EQ(Memo()->MarginPosition(), 120);
   const QString onDisk = SettingsFileText();
-  EXPECT_TRUE(onDisk.contains("[HKEY_CURRENT_USER\\Software\\Greyhollow\\Vorlan\\Editor\\Configurations]"));
+  EXPECT_TRUE(
+      onDisk.contains("[HKEY_CURRENT_USER\\Software\\Greyhollow\\Vorlan\\Editor\\Configurations]"));
   EXPECT_TRUE(onDisk.contains("\"TopicEditorConfigName\"=\"Wide\""));
   const QByteArray wide = StoredBinary("Wide");
   ASSERT_EQ(wide.size(), 728);
@@ -210,10 +211,8 @@ struct FieldCase {
 TEST_F(EditorOptionsTest, FieldsAreCleanedWhenLeft) {
   const EditorConfigRecord before = EditorConfigFromView(*Memo());
   const FieldCase cases[] = {
-      {"TabStopsE", "4 ,8; 12", "4,812"},
-      {"TabStopsE", "", "9,17"},
-      {"TabStopsE", "x;", "9,17"},
-      {"BlockIndentE", "03", "3"},
+      {"TabStopsE", "4 ,8; 12", "4,812"}, {"TabStopsE", "", "9,17"},
+      {"TabStopsE", "x;", "9,17"},        {"BlockIndentE", "03", "3"},
       {"BlockIndentE", "x", nullptr},  // the value the editor had
       {"UndoLimitE", "250", "250"},
   };

@@ -1,6 +1,8 @@
 // The text commands on the real window: line breaks with their panel and Repeat Last, go to
 // line with its history, comment block from the active scheme, find and replace through the
 // component's dialogs, printing to PDF, and when each command is enabled.
+#include "editor/text_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -16,7 +18,6 @@
 
 #include "app/text_command_dialogs.h"
 #include "app_test_support.h"
-#include "editor/text_commands.h"
 #include "modal_dialogs.h"
 #include "platform/memo/memo_dialogs.h"
 #include "settings/settings_keys.h"
@@ -82,8 +83,7 @@ const LineBreakCase kLineBreakCases[] = {
      "abc def \r\nghi \r\njkl \r\nmno \r\npqr \r\nstu "},
     {"within the limit only joins", "short line\r\nnext", 80, "short line next"},
     {"a single long word stays", "abcdefghijklmnop", 5, "abcdefghijklmnop"},
-    {"text after the last blank is never broken", "aaaa\r\nbbbb cccccc", 10,
-     "aaaa bbbb cccccc"},
+    {"text after the last blank is never broken", "aaaa\r\nbbbb cccccc", 10, "aaaa bbbb cccccc"},
 };
 
 TEST_F(TextCommandsTest, LineBreakTransformationsOnTheSelection) {
@@ -190,8 +190,7 @@ TEST_F(TextCommandsTest, GotoLineWithNumbersTextAndHistory) {
   EXPECT_EQ(caret(), (std::pair{11, 3})) << "not a number: the caret stays";
   gotoLine("999");
   EXPECT_EQ(caret().first, Source()->LineCount() - 1) << "past the end: the last line";
-  EXPECT_EQ(window->TextCmds().GotoLineDialog().History().mid(0, 2),
-            (QStringList{"999", "12"}));
+  EXPECT_EQ(window->TextCmds().GotoLineDialog().History().mid(0, 2), (QStringList{"999", "12"}));
 
   for (int i = 1; i <= 16; ++i) gotoLine(QString::number(i));
   const QStringList history = window->TextCmds().GotoLineDialog().History();
@@ -281,7 +280,8 @@ TEST_F(TextCommandsTest, FindFindNextAndReplaceThroughTheDialogs) {
   EXPECT_EQ(Source()->Text().count("omega"), 3);
   EXPECT_EQ(Source()->Text().count("alpha"), 0);
   // The dialogs keep their histories below the program's key.
-  EXPECT_EQ(ReadHistoryList(settingskeys::kEditorHistory + QStringLiteral("\\EditHistory\\SearchText"), 20)
+  EXPECT_EQ(ReadHistoryList(
+                settingskeys::kEditorHistory + QStringLiteral("\\EditHistory\\SearchText"), 20)
                 .value(0),
             "alpha");
 }

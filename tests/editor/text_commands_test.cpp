@@ -16,8 +16,14 @@ TEST(LineBreaks, LoneLineEndsShortTextsAndOtherLineEnds) {
 
 TEST(GotoLine, NumbersSignsAndText) {
   const std::pair<const char*, std::optional<int>> cases[] = {
-      {"12", 12}, {"-12", 12}, {" 7 ", 7}, {"0", 0}, {"twelve", std::nullopt},
-      {"", std::nullopt}, {"1.5", std::nullopt}, {"-2147483648", 2147483647},
+      {"12", 12},
+      {"-12", 12},
+      {" 7 ", 7},
+      {"0", 0},
+      {"twelve", std::nullopt},
+      {"", std::nullopt},
+      {"1.5", std::nullopt},
+      {"-2147483648", 2147483647},
   };
   for (const auto& [entered, line] : cases) EXPECT_EQ(GotoLineNumber(entered), line) << entered;
 }
