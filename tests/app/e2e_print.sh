@@ -54,7 +54,7 @@ xdotool windowfocus --sync "$dialog"
 xdotool key --window "$dialog" alt+d
 files="$(wait_window 'Print to PDF')"
 [ -n "$files" ] || { echo "the PDF button showed no file dialog" >&2; exit 1; }
-sleep 0.5
+sleep 1.5  # laid out and ready for input on a loaded machine
 # A click into the name field (above the file type row, at the dialog's bottom), then the path
 # typed as a user does.
 eval "$(xdotool getwindowgeometry --shell "$files")"
@@ -63,7 +63,7 @@ sleep 0.3
 xdotool type --delay 10 "$pdf"
 sleep 0.3
 xdotool key Return
-for _ in $(seq 1 50); do
+for _ in $(seq 1 150); do
   [ -s "$pdf" ] && break
   sleep 0.2
 done

@@ -19,13 +19,14 @@ namespace vorlan::testing {
 /// test ends instead of waiting for ever.
 template <typename T = QDialog>
 void WhenModal(std::function<void(T*)> act) {
-  auto* timer = new QTimer;
+  // Kept until the program ends: a timer deleted inside its own timeout would be used after
+  // being freed once the waits below flush deferred deletions.
+  auto* timer = new QTimer(QCoreApplication::instance());
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [timer, act] {
     auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
     if (dialog == nullptr || !dialog->isVisible()) return;
     timer->stop();
-    timer->deleteLater();
     // Keys and focus changes reach it as they reach a user's dialog (the toolkit's own file
     // dialog is answered through its selection alone).
     if (!dialog->inherits("QFileDialog")) {
