@@ -54,18 +54,22 @@ xdotool windowfocus --sync "$dialog"
 xdotool key --window "$dialog" alt+d
 files="$(wait_window 'Print to PDF')"
 [ -n "$files" ] || { echo "the PDF button showed no file dialog" >&2; exit 1; }
-sleep 1.5  # laid out and ready for input on a loaded machine
 # A click into the name field (above the file type row, at the dialog's bottom), then the path
-# typed as a user does.
-eval "$(xdotool getwindowgeometry --shell "$files")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 53)) click 1
-sleep 0.3
-xdotool type --delay 10 "$pdf"
-sleep 0.3
-xdotool key Return
-for _ in $(seq 1 150); do
+# typed as a user does; a loaded machine may lose the first try, so the user tries again.
+for _ in 1 2 3; do
+  sleep 1.5
+  eval "$(xdotool getwindowgeometry --shell "$files")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 53)) click 1
+  sleep 0.5
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$pdf"
+  sleep 0.5
+  xdotool key Return
+  for _ in $(seq 1 50); do
+    [ -s "$pdf" ] && break
+    sleep 0.2
+  done
   [ -s "$pdf" ] && break
-  sleep 0.2
 done
 [ -s "$pdf" ] || { echo "no PDF written" >&2; exit 1; }
 sleep 0.5
