@@ -13,6 +13,8 @@ trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 export VORLAN_REGISTRY_FILE="$scratch/user.reg"
 export VORLAN_TEMP_DIR="$scratch/tmp"
 export XDG_RUNTIME_DIR="$scratch/run"
+# The toolkit's file dialog restores its size from its own settings: start from its defaults.
+export XDG_CONFIG_HOME="$scratch/config"
 mkdir -p "$VORLAN_TEMP_DIR" "$XDG_RUNTIME_DIR"
 chmod 700 "$scratch" "$VORLAN_TEMP_DIR" "$XDG_RUNTIME_DIR"
 cp "$example" "$scratch/Print.vnb"
