@@ -90,6 +90,7 @@ QPixmap DigitPixmap(int number) {
 }  // namespace
 
 TDCMemo::TDCMemo(QWidget* parent) : QsciScintilla(parent) {
+  BindCaseKeys(this);
   defaultKeys_ = SnapshotKeys(this);
   memoFont_ = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   setUtf8(true);
