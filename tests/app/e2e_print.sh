@@ -8,15 +8,9 @@ set -euo pipefail
 . "$(dirname "$0")/e2e_common.sh"
 exe="$1"
 example="$2"
-scratch="$(mktemp -d)"
-trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
-export VORLAN_REGISTRY_FILE="$scratch/user.reg"
-export VORLAN_TEMP_DIR="$scratch/tmp"
-export XDG_RUNTIME_DIR="$scratch/run"
+private_session
 # The toolkit's file dialog restores its size from its own settings: start from its defaults.
 export XDG_CONFIG_HOME="$scratch/config"
-mkdir -p "$VORLAN_TEMP_DIR" "$XDG_RUNTIME_DIR"
-chmod 700 "$scratch" "$VORLAN_TEMP_DIR" "$XDG_RUNTIME_DIR"
 cp "$example" "$scratch/Print.vnb"
 pdf="$scratch/printed topic.pdf"
 

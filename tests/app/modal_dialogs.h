@@ -3,6 +3,8 @@
 // Answering the program's own modal dialogs in window tests: a dialog opened with exec() is
 // reached once it shows, and driven through its controls as a user would.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -11,8 +13,15 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 namespace vorlan::testing {
+
+/// The timers of WhenModal still waiting for their dialog.
+inline std::vector<QPointer<QTimer>>& PendingModalTimers() {
+  static std::vector<QPointer<QTimer>> timers;
+  return timers;
+}
 
 /// Runs `act` on the next modal dialog of type T once it is shown. `act` must close it (or
 /// open the next one). A dialog still open 20 seconds later is rejected, so that a failing
@@ -23,6 +32,7 @@ void WhenModal(std::function<void(T*)> act) {
   // being freed once the waits below flush deferred deletions.
   auto* timer = new QTimer(QCoreApplication::instance());
   timer->setInterval(10);
+  PendingModalTimers().emplace_back(timer);
   QObject::connect(timer, &QTimer::timeout, [timer, act] {
     auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
     if (dialog == nullptr || !dialog->isVisible()) return;
@@ -37,9 +47,22 @@ void WhenModal(std::function<void(T*)> act) {
     QTimer::singleShot(20000, [guard] {
       if (guard != nullptr && guard->isVisible()) guard->reject();
     });
-    act(dialog);
+    if (guard != nullptr) act(dialog);
   });
   timer->start();
+}
+
+/// Ends the test's waits for dialogs that never showed: a timer left polling would run its
+/// action, with whatever it captured from a finished test, on a later test's dialog. Each such
+/// wait fails the test that made it.
+inline void StopPendingModalWaits() {
+  for (const QPointer<QTimer>& timer : PendingModalTimers()) {
+    if (timer != nullptr && timer->isActive()) {
+      timer->stop();
+      ADD_FAILURE() << "a dialog the test waited for never showed";
+    }
+  }
+  PendingModalTimers().clear();
 }
 
 /// The text of a PDF file as pdftotext reads it; empty when the tool or the file is missing.
