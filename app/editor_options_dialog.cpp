@@ -109,15 +109,6 @@ int ToInt(const QString& text) { return text.trimmed().toInt(); }
 
 }  // namespace
 
-void ApplyFileEditorConfig(TDCMemo& fileMemo, TEditorConfigNames& names) {
-  EditorConfigRecord record;
-  if (ReadCurrentEditorConfig(false, names.File, record)) {
-    ApplyConfigToMemo(fileMemo, record);
-  } else {
-    CopyToPartner(fileMemo);
-  }
-}
-
 TColorBox::TColorBox(QWidget* parent) : QToolButton(parent) {
   setMinimumWidth(60);
   connect(this, &QToolButton::clicked, this, &TColorBox::Choose);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/editor_config_names.h"
 #include "app/prompter.h"
 #include "settings/editor_config_record.h"
 
@@ -24,18 +25,6 @@ class QAction;
 namespace vorlan {
 
 class TDCMemo;
-
-/// `TopicEditorConfigName` and `FileEditorConfigName`: the configurations in force (empty:
-/// none).
-struct TEditorConfigNames {
-  QString Topic;
-  QString File;
-};
-
-/// Applies the stored file editor configuration to a new file page's main view `fileMemo`
-/// (and through it to its split partner), and fills `names.File`. Without a stored record the
-/// partner gets the main view's design values.
-void ApplyFileEditorConfig(TDCMemo& fileMemo, TEditorConfigNames& names);
 
 /// A colour button holding a Windows colour value (system colours keep their value).
 class TColorBox : public QToolButton {

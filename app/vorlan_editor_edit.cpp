@@ -92,7 +92,7 @@ void TVorlan_Editor::FocusChanged(QWidget* /*old*/, QWidget* now) {
   // Focus that leaves for another window (a dialog) keeps the state as it was.
   const bool inWindow = now != nullptr && isAncestorOf(now);
   if (fileView) {
-    editCommands_.SetActiveMemo(memo, true);
+    editCommands_.SetActiveMemo(memo);
     filePages_->SetActiveFileMemo(memo);
   } else if (topicView) {
     editCommands_.SetActiveMemo(memo);

@@ -7,18 +7,6 @@
 
 namespace vorlan {
 
-namespace {
-
-/// The action captioned `caption` in `menu`, or null.
-QAction* ActionCaptioned(QMenu* menu, const QString& caption) {
-  for (QAction* a : menu->actions()) {
-    if (a->text() == caption) return a;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 void TVorlan_Editor::WireTextCommands() {
   textCommands_ = std::make_unique<TTextCommands>(editCommands_, this);
   TMainMenus& m = Menus;
@@ -44,10 +32,8 @@ void TVorlan_Editor::WireTextCommands() {
           [this] { Run([this] { PrintTopic1Click(); }); });
   connect(m.TopicMenu, &QMenu::aboutToShow, this,
           [this] { Menus.PrintTopic1->setEnabled(db_->IsOpen()); });
-  // File > "&Print...": its enabling follows the file page (the file menu's state).
-  if (QAction* printFile = ActionCaptioned(m.FileMenu, QStringLiteral("&Print..."))) {
-    connect(printFile, &QAction::triggered, this, [this] { Run([this] { PrintFile1Click(); }); });
-  }
+  // File > "&Print...": enabled by UpdateFileMenu while the file view has text.
+  connect(m.PrintFile1, &QAction::triggered, this, [this] { Run([this] { PrintFile1Click(); }); });
   connect(m.EditorOptions1, &QAction::triggered, this,
           [this] { Run([this] { EditorOptions1Click(); }); });
   connect(m.OptionsMenu, &QMenu::aboutToShow, this, &TVorlan_Editor::Configure1Click);
@@ -69,14 +55,15 @@ void TVorlan_Editor::PrintTopic1Click() {
   textCommands_->PrintMemo(TopicSheet->TopicMemo, TopicSheet->TopicE->text());
 }
 
-void TVorlan_Editor::PrintFile1Click() { textCommands_->PrintMemo(editCommands_.ActiveFileMemo()); }
+void TVorlan_Editor::PrintFile1Click() {
+  if (TDCMemo* memo = filePages_->ActiveFileMemo()) textCommands_->PrintMemo(memo);
+}
 
 std::vector<TDCMemo*> TVorlan_Editor::FilePageViews() const {
   std::vector<TDCMemo*> views;
-  for (int i = 0; i < PageControl1->count(); ++i) {
-    QWidget* page = PageControl1->widget(i);
-    if (page == TopicSheet) continue;
-    for (TDCMemo* view : page->findChildren<TDCMemo*>()) views.push_back(view);
+  for (TFile_Editor* page : filePages_->Pages()) {
+    views.push_back(page->FileMemo);
+    views.push_back(page->DCMemo2);
   }
   return views;
 }
@@ -85,10 +72,10 @@ void TVorlan_Editor::EditorOptions1Click() {
   TDCMemo* focused = editCommands_.ActiveMemo();
   const bool topicFocused =
       focused != nullptr && focused->MemoSource() == TopicSheet->TopicMemoSource;
-  TDCMemo* fileMemo = editCommands_.ActiveFileMemo();
+  TDCMemo* fileMemo = filePages_->ActiveFileMemo();
   const bool topicTarget = topicFocused || fileMemo == nullptr;
   TDCMemo* target = topicTarget ? TopicSheet->TopicMemo : fileMemo;
-  editCommands_.SetActiveMemo(target, !topicTarget);
+  editCommands_.SetActiveMemo(target);
   TEditor_Options::Host host;
   host.prompter = prompter_;
   host.names = &EditorConfigNames;
@@ -96,7 +83,7 @@ void TVorlan_Editor::EditorOptions1Click() {
   auto* dialog = new TEditor_Options(target, topicTarget, std::move(host), this);
   dialog->exec();
   if (auto* memo = qobject_cast<TDCMemo*>(QApplication::focusWidget())) {
-    editCommands_.SetActiveMemo(memo, memo->MemoSource() != TopicSheet->TopicMemoSource);
+    editCommands_.SetActiveMemo(memo);
   }
 }
 

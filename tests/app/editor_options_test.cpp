@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include "app/editor_options_dialog.h"
 #include "app_test_support.h"
@@ -249,22 +248,26 @@ TEST_F(EditorOptionsTest, FieldsAreCleanedWhenLeft) {
 }
 
 TEST_F(EditorOptionsTest, OkayGivesFilePageViewsTheOptionSetsButNotColours) {
-  // A page beside the Topic page with two views of one source, as a file page has.
-  auto* page = new QWidget;
-  auto* source = new TMemoSource(page);
-  auto* fileMemo = new TDCMemo(page);
-  auto* partner = new TDCMemo(page);
-  fileMemo->SetMemoSource(source);
-  partner->SetMemoSource(source);
-  auto* layout = new QVBoxLayout(page);
-  layout->addWidget(partner);
-  layout->addWidget(fileMemo);
-  window->PageControl1->addTab(page, "notes.txt");
-  ApplyEditorConfig(DefaultFileEditorConfig(), *fileMemo);
-  ApplyEditorConfig(DefaultFileEditorConfig(), *partner);
+  // A file page beside the Topic page: two views of one source.
+  const QString path = dir.filePath("notes.txt");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("notes\n");
+  }
+  window->FilePages().OpenFileInPage(path);
+  ASSERT_EQ(window->FilePages().Pages().size(), 1u);
+  TFile_Editor* page = window->FilePages().Pages().front();
+  TDCMemo* fileMemo = page->FileMemo;
+  TDCMemo* partner = page->DCMemo2;
+  TMemoSource* source = page->FileMemoSource;
   const QColor fileColour = fileMemo->MemoColor();
   const QFont fileFont = fileMemo->MemoFont();
 
+  // Okay on the topic editor's options.
+  window->PageControl1->setCurrentWidget(window->TopicSheet);
+  Memo()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == Memo(); }));
   WithDialog([&](TEditor_Options* d) {
     d->SwitchBox(&R::drawLineNumbers)->setChecked(true);
     d->SwitchBox(&R::persistentBlocks)->setChecked(true);
@@ -282,19 +285,18 @@ TEST_F(EditorOptionsTest, OkayGivesFilePageViewsTheOptionSetsButNotColours) {
 
   // The file editor's own options: the target is the file page's view; its other pane gets the
   // picture and option sets, its font and colours stay.
-  window->EditCmds().SetActiveMemo(fileMemo, true);
   window->PageControl1->setCurrentWidget(page);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   fileMemo->setFocus();
-  QApplication::processEvents();
-  window->EditCmds().SetActiveMemo(fileMemo, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == fileMemo; }));
   const QFont partnerFont = partner->MemoFont();
-  WhenModal<TEditor_Options>([&](TEditor_Options* d) {
+  WithDialog([&](TEditor_Options* d) {
     EXPECT_EQ(d->windowTitle(), "Vorlan  -  File Editor Options");
     d->SwitchBox(&R::drawGutter)->setChecked(false);
     d->FontSize_SE->setValue(18);
     SaveAs(d, "Files");
   });
-  window->EditorOptions1Click();
   EXPECT_EQ(window->EditorConfigNames.File, "Files");
   EXPECT_EQ(window->EditorConfigNames.Topic, "Topics");
   EXPECT_FALSE(fileMemo->DrawGutter());
