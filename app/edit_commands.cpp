@@ -28,13 +28,8 @@ TMemoSource* TEditCommands::ActiveMemoSource() const {
   return activeMemo_ != nullptr ? activeMemo_->MemoSource() : nullptr;
 }
 
-void TEditCommands::SetActiveMemo(TDCMemo* memo, bool fileView) {
+void TEditCommands::SetActiveMemo(TDCMemo* memo) {
   activeMemo_ = memo;
-  if (memo == nullptr) {
-    activeFileMemo_ = nullptr;
-  } else if (fileView) {
-    activeFileMemo_ = memo;
-  }
   if (memo != nullptr && memo->MemoSource() != nullptr) memo->MemoSource()->SetActiveView(memo);
 }
 

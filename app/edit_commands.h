@@ -53,9 +53,8 @@ class TEditCommands {
  public:
   TDCMemo* ActiveMemo() const { return activeMemo_; }
   TMemoSource* ActiveMemoSource() const;
-  TDCMemo* ActiveFileMemo() const { return activeFileMemo_; }
-  /// `SetActiveMemo`: a file page's view also becomes `ActiveFileMemo`; none clears both.
-  void SetActiveMemo(TDCMemo* memo, bool fileView = false);
+  /// `SetActiveMemo`. The file view last focused (`ActiveFileMemo`) is kept by the file pages.
+  void SetActiveMemo(TDCMemo* memo);
 
   /// The control the fallbacks act on (the application's focus widget by default).
   std::function<QWidget*()> FocusedControl;
@@ -89,7 +88,6 @@ class TEditCommands {
   void Route(OnSource onSource, OnEdit onEdit);
 
   QPointer<TDCMemo> activeMemo_;
-  QPointer<TDCMemo> activeFileMemo_;
 };
 
 }  // namespace vorlan

@@ -10,7 +10,6 @@
 #include "app/silent_abort.h"
 #include "app/text_recovery.h"
 #include "components/minimize_name.h"
-#include "editor/editor_config.h"
 #include "editor/scheme_catalogue.h"
 #include "settings/breggy.h"
 #include "settings/settings_keys.h"
@@ -82,7 +81,7 @@ TFileMenuState TFilePages::MenuState() const {
   if (memo == nullptr || memo->MemoSource() == nullptr) return s;
   const TMemoSource& source = *memo->MemoSource();
   s.close = true;
-  s.print = source.LineCount() > 0;
+  s.print = source.Length() > 0;  // an empty text has no line to print
   s.saveAs = !source.FileName().isEmpty();
   s.save = source.Modified();
   return s;
@@ -100,15 +99,12 @@ void TFilePages::ReadFileEditorConfig() {
   QString name;
   EditorConfigRecord record;
   ReadCurrentEditorConfig(false, name, record);
+  if (ConfigNames != nullptr) ConfigNames->File = name;
 }
 
 void TFilePages::ApplyFileEditorConfig(TFile_Editor& page) {
-  EditorConfigRecord record = DefaultFileEditorConfig();
-  QString name;
-  EditorConfigRecord stored;
-  if (ReadCurrentEditorConfig(false, name, stored)) record = stored;
-  ApplyEditorConfig(record, *page.FileMemo);
-  ApplyEditorConfig(record, *page.DCMemo2);
+  TEditorConfigNames unused;
+  vorlan::ApplyFileEditorConfig(*page.FileMemo, ConfigNames != nullptr ? *ConfigNames : unused);
 }
 
 void TFilePages::ChooseSyntaxByExtension(TFile_Editor& page) {
@@ -125,6 +121,14 @@ void TFilePages::ChooseSyntaxByExtension(TFile_Editor& page) {
 void TFilePages::SyntaxCBoxChange(TFile_Editor& page) {
   const QString path = catalogue_.ApplyScheme(*page.FileMemoSource, page.SyntaxCBox->currentText());
   LoadCodeTemplates(page.FileMemo, page.DCMemo2, path);
+}
+
+void TFilePages::LoadActivePageTemplates() {
+  TFile_Editor* page = ActivePage();
+  if (page == nullptr) return;
+  const auto scheme = page->FileMemoSource->SyntaxScheme();
+  const QString path = scheme ? catalogue_.FindScheme(scheme->Name).Path : QString();
+  LoadCodeTemplates(page->FileMemo, page->DCMemo2, path);
 }
 
 void TFilePages::RefillSyntaxBoxes() {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/editor_config_names.h"
 #include "app/file_page.h"
 #include "app/prompter.h"
 #include "platform/mru/mru_file_list.h"
@@ -55,6 +56,8 @@ class TFilePages : public QObject {
   /// After a page closed: the view that should get the focus (the topic view when the Topic
   /// page came forward, the other page's view, or null).
   std::function<void()> PageClosed;
+  /// The configuration names in force; new pages fill the file one (must outlive this object).
+  TEditorConfigNames* ConfigNames = nullptr;
   /// `OpenDialog1`'s filter and its entry (counted from 1).
   QString OpenFilter;
   int OpenFilterIndex = 1;
@@ -97,6 +100,8 @@ class TFilePages : public QObject {
   void ReadFileEditorConfig();
   /// Every page copies the topic syntax box's items again and chooses its scheme by extension.
   void RefillSyntaxBoxes();
+  /// `LoadCodeTemplates` for the page of ActiveFileMemo: its scheme's templates, read again.
+  void LoadActivePageTemplates();
   /// The Open File button's drop-down (`PopupMenu3`): one item per recent file, or "{empty}".
   void FillRecentMenu(QMenu* menu);
 

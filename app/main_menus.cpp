@@ -89,9 +89,10 @@ void BuildEditMenu(QMenuBar* bar, TMainMenus& m) {
       Item(e, QStringLiteral("Comment &Block"), QKeySequence(QStringLiteral("Ctrl+Shift+[")));
   m.InsertLinks1 = Item(e, QStringLiteral("Insert Lin&ks..."));
   m.LineBreaks1 = e->addMenu(QStringLiteral("Li&ne Breaks"));
-  Later(m.LineBreaks1, QStringLiteral("Repeat &Last"), QKeySequence(QStringLiteral("Ctrl+F9")));
-  Later(m.LineBreaks1, QStringLiteral("&Insert..."));
-  Later(m.LineBreaks1, QStringLiteral("&Remove"));
+  m.RepeatLast1 =
+      Later(m.LineBreaks1, QStringLiteral("Repeat &Last"), QKeySequence(QStringLiteral("Ctrl+F9")));
+  m.Insert1 = Item(m.LineBreaks1, QStringLiteral("&Insert..."));
+  m.Remove1 = Item(m.LineBreaks1, QStringLiteral("&Remove"));
   m.PasteTopics1 = Item(e, QStringLiteral("Paste &Topics..."));
   m.WordWrap1 = Item(e, QStringLiteral("&Word Wrap"));
   m.WordWrap1->setCheckable(true);
@@ -229,14 +230,14 @@ void BuildPopups(QMainWindow* window, TMainMenus& m) {
   m.CommentBlock2 = p->addAction(QStringLiteral("Comment Block"));
   m.InsertLinks2 = p->addAction(QStringLiteral("Insert Links..."));
   QMenu* breaks = p->addMenu(QStringLiteral("Line Breaks"));
-  Later(breaks, QStringLiteral("Repeat Last"));
-  Later(breaks, QStringLiteral("Insert..."));
-  Later(breaks, QStringLiteral("Remove"));
+  m.RepeatLast2 = Later(breaks, QStringLiteral("Repeat Last"));
+  m.Insert2 = breaks->addAction(QStringLiteral("Insert..."));
+  m.Remove2 = breaks->addAction(QStringLiteral("Remove"));
   m.LineBreaks2 = breaks->menuAction();
   m.PasteTopics2 = p->addAction(QStringLiteral("Paste Topics..."));
   m.PopupMenu2->addSeparator();
   m.Bookmark2 = m.PopupMenu2->addAction(QStringLiteral("Bookmark..."));
-  m.PopupMenu2->addAction(QStringLiteral("Goto Line..."))->setEnabled(false);
+  m.GotoLine2 = m.PopupMenu2->addAction(QStringLiteral("Goto Line..."));
 }
 
 }  // namespace

@@ -54,6 +54,9 @@ struct TMainMenus {
   QAction* CommentBlock1 = nullptr;
   QAction* InsertLinks1 = nullptr;
   QMenu* LineBreaks1 = nullptr;
+  QAction* RepeatLast1 = nullptr;  // enabled once a line-break command ran
+  QAction* Insert1 = nullptr;
+  QAction* Remove1 = nullptr;
   QAction* PasteTopics1 = nullptr;
   QAction* WordWrap1 = nullptr;
   QAction* EditMemoSeparator = nullptr;  // above Comment Block, shown with the memo items
@@ -138,6 +141,10 @@ struct TMainMenus {
   QAction* InsertLinks2 = nullptr;
   QAction* PasteTopics2 = nullptr;
   QAction* Bookmark2 = nullptr;
+  QAction* RepeatLast2 = nullptr;
+  QAction* Insert2 = nullptr;
+  QAction* Remove2 = nullptr;
+  QAction* GotoLine2 = nullptr;
 };
 
 /// Builds every menu, the toolbar and the two pop-up menus of `window`.

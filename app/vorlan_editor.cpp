@@ -90,10 +90,11 @@ TVorlan_Editor::TVorlan_Editor(const QString& workingFolder, TPrompter* prompter
 
 void TVorlan_Editor::ApplyTopicEditorConfig() {
   EditorConfigRecord record = DefaultTopicEditorConfig();
-  Run([&record] {
+  Run([this, &record] {
     QString name;
     EditorConfigRecord stored;
     if (ReadCurrentEditorConfig(true, name, stored)) record = stored;
+    EditorConfigNames.Topic = name;
   });
   for (TDCMemo* view : {TopicSheet->TopicMemo, TopicSheet->DCMemo1})
     ApplyEditorConfig(record, *view);
@@ -227,6 +228,7 @@ void TVorlan_Editor::WireCommands() {
   });
   WireEditCommands();
   WireOptionCommands();
+  WireTextCommands();
 }
 
 void TVorlan_Editor::WireTree() {

@@ -20,11 +20,13 @@
 
 #include "app/database_commands.h"
 #include "app/edit_commands.h"
+#include "app/editor_options_dialog.h"
 #include "app/exchange_commands.h"
 #include "app/file_pages.h"
 #include "app/main_menus.h"
 #include "app/popup_manager.h"
 #include "app/prompter.h"
+#include "app/text_commands.h"
 #include "app/topic_navigation.h"
 #include "app/topic_page.h"
 #include "app/topic_search_commands.h"
@@ -143,6 +145,14 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   TEditCommands& EditCmds() { return editCommands_; }
   /// Find, Find Next and Find All of the Topic menu.
   TTopicSearchCommands& SearchCmds() { return *searchCommands_; }
+  /// Line breaks, go to line and printing on the focused view.
+  TTextCommands& TextCmds() { return *textCommands_; }
+  /// `TopicEditorConfigName` and `FileEditorConfigName`.
+  TEditorConfigNames EditorConfigNames;
+  /// `EditorOptions1Click`: the Editor Options dialog for the focused editor.
+  void EditorOptions1Click();
+  /// The views of the file pages: every editor view on a page other than the Topic page.
+  std::vector<TDCMemo*> FilePageViews() const;
 
   // DatabaseHost
   void ShowError(const QString& caption, const QString& text) override;
@@ -238,6 +248,14 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   void WireEditCommands();
   /// The topic search commands and the tree filter.
   void WireTopicSearch();
+  /// Line breaks, go to line, printing and editor options (vorlan_editor_text.cpp).
+  void WireTextCommands();
+  /// `Configure1Click`: opening the Options menu.
+  void Configure1Click();
+  void PrintTopic1Click();
+  void PrintFile1Click();
+  /// Repeat Last is enabled exactly when a line-break command ran.
+  void UpdateRepeatLast();
   /// Focus moves: `ActiveMemo`, the Search menu and the Find button follow the focused control.
   void FocusChanged(QWidget* old, QWidget* now);
   void Edit1Click();
@@ -247,6 +265,9 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   /// Menu loop ended: the editing commands are enabled again so their keys always reach the
   /// focused control.
   void MenuLoopEnded();
+  /// The Search menu closed (or the focus moved): Find, Find Next, Replace and Goto Line are
+  /// enabled while a view has the focus, so that their keys always reach it.
+  void SearchMenuLoopEnded();
   void FindBtnClick();
   /// The second topic view counts as collapsed while it is at most 3 pixels high.
   bool SecondViewCollapsed() const;
@@ -280,6 +301,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   std::unique_ptr<TEdit_FileAssoc> fileAssoc_;
   TUserToolsMenu* userTools_ = nullptr;
   std::unique_ptr<TTopicNavigation> navigation_;
+  std::unique_ptr<TTextCommands> textCommands_;
   QPointer<TVorlan_Splash> splash_;
   QString deferredOpen_;
   std::optional<QStringList> firstDatabaseArguments_;

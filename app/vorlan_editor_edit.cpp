@@ -45,6 +45,7 @@ void TVorlan_Editor::WireEditCommands() {
   connect(m.SearchMenu, &QMenu::aboutToShow, this, &TVorlan_Editor::Search1Click);
   connect(m.EditMenu, &QMenu::aboutToHide, this, &TVorlan_Editor::MenuLoopEnded);
   connect(m.PopupMenu2, &QMenu::aboutToHide, this, &TVorlan_Editor::MenuLoopEnded);
+  connect(m.SearchMenu, &QMenu::aboutToHide, this, &TVorlan_Editor::SearchMenuLoopEnded);
 }
 
 bool TVorlan_Editor::eventFilter(QObject* watched, QEvent* event) {
@@ -91,7 +92,7 @@ void TVorlan_Editor::FocusChanged(QWidget* /*old*/, QWidget* now) {
   // Focus that leaves for another window (a dialog) keeps the state as it was.
   const bool inWindow = now != nullptr && isAncestorOf(now);
   if (fileView) {
-    editCommands_.SetActiveMemo(memo, true);
+    editCommands_.SetActiveMemo(memo);
     filePages_->SetActiveFileMemo(memo);
   } else if (topicView) {
     editCommands_.SetActiveMemo(memo);
@@ -100,6 +101,7 @@ void TVorlan_Editor::FocusChanged(QWidget* /*old*/, QWidget* now) {
   }
   const bool memoFocused = editCommands_.ActiveMemo() != nullptr && topicView;
   Menus.SearchMenu->setEnabled(memoFocused);
+  SearchMenuLoopEnded();
   if (memoFocused) {
     Menus.FindBtn->setEnabled(true);
     Menus.FindBtn->setToolTip(QStringLiteral("Find Text"));
@@ -151,6 +153,16 @@ void TVorlan_Editor::Search1Click() {
 void TVorlan_Editor::ApplySearchMenuState(const TEditMenuState& s) {
   for (QAction* a : {Menus.Find1, Menus.FindNext1, Menus.Replace1}) a->setEnabled(s.find);
   Menus.ClearBookmarks1->setEnabled(s.clearBookmarks);
+  Menus.GotoLine1->setEnabled(s.gotoLine);
+  Menus.GotoLine2->setEnabled(s.gotoLine);
+}
+
+void TVorlan_Editor::SearchMenuLoopEnded() {
+  // Their keys reach the focused view whatever the text; the commands check it themselves.
+  const bool memo = editCommands_.ActiveMemo() != nullptr;
+  for (QAction* a : {Menus.Find1, Menus.FindNext1, Menus.Replace1, Menus.GotoLine1}) {
+    a->setEnabled(memo);
+  }
 }
 
 void TVorlan_Editor::PopupMenu2Popup() {

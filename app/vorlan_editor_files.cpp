@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/file_pages.h"
+#include "app/memo_dialog_hook.h"
 #include "app/vorlan_editor.h"
 #include "components/zv_drop_file.h"
 
@@ -26,6 +27,7 @@ void TVorlan_Editor::WireFilePages() {
     return items;
   };
   f.FileMenuChanged = [this] { UpdateFileMenu(); };
+  f.ConfigNames = &EditorConfigNames;
   f.PageCreated = [this](TFile_Editor* page) {
     for (TDCMemo* memo : {page->FileMemo, page->DCMemo2}) {
       memo->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -35,6 +37,9 @@ void TVorlan_Editor::WireFilePages() {
       });
       connect(memo, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateStatusPanels(); });
     }
+    page->FileMemoSource->OnCreateDialog = [](QDialog* dialog) {
+      TopicMemoSourceCreateDialog(dialog, false);
+    };
     connect(page->FileMemoSource, &TMemoSource::ModifiedChanged, this,
             [this] { UpdateStatusPanels(); });
   };
@@ -89,6 +94,7 @@ void TVorlan_Editor::UpdateFileMenu() {
   if (!filePages_) return;
   const TFileMenuState s = filePages_->MenuState();
   Menus.CloseFile1->setEnabled(s.close);
+  Menus.PrintFile1->setEnabled(s.print);
   Menus.SaveFileAs1->setEnabled(s.saveAs);
   Menus.SaveFile1->setEnabled(s.save);
   Menus.FileSaveBtn->setEnabled(s.save);

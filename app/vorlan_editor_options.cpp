@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 
 #include "app/busy_cursor.h"
 #include "app/vorlan_editor.h"
@@ -72,7 +71,8 @@ void TVorlan_Editor::ReapplyFileSyntax() {
 void TVorlan_Editor::CodeTemplate1Click() {
   // The source editor: the focused view, else the topic view, when it has templates.
   TDCMemo* source = nullptr;
-  for (TDCMemo* m : {editCommands_.ActiveMemo(), TopicSheet->TopicMemo}) {
+  for (TDCMemo* m :
+       {editCommands_.ActiveMemo(), TopicSheet->TopicMemo, filePages_->ActiveFileMemo()}) {
     if (m && m->TemplatesType() != TTemplatesType::None) {
       source = m;
       break;
@@ -85,12 +85,19 @@ void TVorlan_Editor::CodeTemplate1Click() {
     file = TemplateFileFor(catalogue_.FindScheme(source->MemoSource()->SyntaxScheme()->Name).Path);
   }
   templateEditor_->StartOn(file);
-  if (ExecDialog(*templateEditor_) == QDialog::Accepted) LoadTopicCodeTemplates();
+  if (ExecDialog(*templateEditor_) == QDialog::Accepted) {
+    LoadTopicCodeTemplates();
+    filePages_->LoadActivePageTemplates();
+  }
 }
 
 void TVorlan_Editor::Syntax1Click() {
   TDCMemo* memo = editCommands_.ActiveMemo() ? editCommands_.ActiveMemo() : TopicSheet->TopicMemo;
   const QString topicName = TopicSheet->SyntaxCBox->currentText();
+  const QString pageSchemeName = filePages_->Pages().empty()
+                                     ? QStringLiteral("{none}")
+                                     : filePages_->Pages().front()->SyntaxCBox->currentText();
+  const bool topicView = memo == TopicSheet->TopicMemo || memo == TopicSheet->DCMemo1;
   if (!syntaxEdForm_) syntaxEdForm_ = std::make_unique<TSyntaxEdForm>(OptionsAsk, this);
   TSyntaxEdForm& form = *syntaxEdForm_;
   form.SetSample(memo->text());
@@ -99,7 +106,8 @@ void TVorlan_Editor::Syntax1Click() {
   if (TMemoSource* source = memo->MemoSource(); source && source->SyntaxScheme()) {
     copy = std::make_shared<TSyntaxScheme>(*source->SyntaxScheme());
     form.SetEditedScheme(copy);
-    fileName = catalogue_.FindScheme(topicName).Path;
+    // The scheme file of the box that belongs to the memo's editor.
+    fileName = catalogue_.FindScheme(topicView ? topicName : pageSchemeName).Path;
   }
   form.SetSchemesPath(catalogue_.SchemesPath());
   form.SetSchemeFileName(fileName);
@@ -125,10 +133,13 @@ void TVorlan_Editor::Syntax1Click() {
 
 void TVorlan_Editor::SyntaxSchemes1Click() {
   const QString current = catalogue_.SchemesPath();
-  const QString chosen = QFileDialog::getExistingDirectory(
-      this, QStringLiteral("Select Syntax Schemes Folder  (*.sch)"), current);
-  if (chosen.isEmpty() || QDir(chosen) == QDir(current)) return;
-  WriteSchemesPath(chosen);
+  TFileChoice choice;
+  choice.caption = QStringLiteral("Select Syntax Schemes Folder  (*.sch)");
+  choice.start = current;
+  choice.folder = true;
+  const std::optional<QString> chosen = OptionsAsk.FileName(choice);
+  if (!chosen || chosen->isEmpty() || QDir(*chosen) == QDir(current)) return;
+  WriteSchemesPath(*chosen);
   const QString topicName = TopicSheet->SyntaxCBox->currentText();
   catalogue_.RescanSchemes();
   {

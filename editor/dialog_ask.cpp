@@ -26,6 +26,11 @@ TAsk TAsk::Real(QWidget* parent) {
     return static_cast<QMessageBox::StandardButton>(box.exec());
   };
   ask.FileName = [parent](const TFileChoice& c) -> std::optional<QString> {
+    if (c.folder) {
+      const QString folder = QFileDialog::getExistingDirectory(parent, c.caption, c.start);
+      if (folder.isEmpty()) return std::nullopt;
+      return folder;
+    }
     const QFileDialog::Options options =
         c.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
     QString name =

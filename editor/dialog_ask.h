@@ -19,6 +19,7 @@ struct TFileChoice {
   QString extension;  // added to a chosen name without one (save only)
   bool save = false;
   bool confirmOverwrite = true;  // a save dialog asks before overwriting an existing file
+  bool folder = false;           // a folder is chosen (starting in `start`), not a file
 };
 
 struct TAsk {

@@ -5,15 +5,18 @@
 #include <Qsci/qsciprinter.h>
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <mutex>
 
+#include "platform/files/safe_file.h"
 #include "platform/memo/memo_dialogs.h"
 #include "platform/memo/memo_printer.h"
 #include "platform/memo/memo_source.h"
@@ -87,6 +90,7 @@ QPixmap DigitPixmap(int number) {
 }  // namespace
 
 TDCMemo::TDCMemo(QWidget* parent) : QsciScintilla(parent) {
+  BindCaseKeys(this);
   defaultKeys_ = SnapshotKeys(this);
   memoFont_ = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   setUtf8(true);
@@ -803,10 +807,20 @@ bool TDCMemo::PrintTo(QPrinter& printer) {
 }
 
 bool TDCMemo::PrintToPdf(const QString& path) {
-  TMemoPrinter printer;
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(path);
-  return PrintTo(printer);
+  // The printer writes a scratch file of its own; the target is then replaced in one step, so
+  // a failed printing never leaves half a file under the chosen name.
+  QTemporaryDir scratch;
+  if (!scratch.isValid()) return false;
+  const QString drawn = scratch.filePath(QStringLiteral("print.pdf"));
+  {
+    TMemoPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(drawn);
+    if (!PrintTo(printer)) return false;
+  }  // the printer finishes the file when it goes
+  QFile file(drawn);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  return WriteFileSafely(path, file.readAll());
 }
 
 void TDCMemo::ExecutePrintDialog() {

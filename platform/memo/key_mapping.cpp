@@ -97,6 +97,19 @@ TKeySnapshot SnapshotKeys(QsciScintilla* editor) {
   return snap;
 }
 
+void BindCaseKeys(QsciScintilla* editor) {
+  QsciCommandSet* set = editor->standardCommands();
+  const std::pair<C, int> keys[] = {{C::SelectionUpperCase, kCtrl | Qt::Key_U},
+                                    {C::SelectionLowerCase, kCtrl | Qt::Key_L}};
+  for (const auto& [command, key] : keys) {
+    if (QsciCommand* holder = set->boundTo(key)) {
+      if (holder->key() == key) holder->setKey(0);
+      if (holder->alternateKey() == key) holder->setAlternateKey(0);
+    }
+    if (QsciCommand* cmd = set->find(command)) cmd->setKey(key);
+  }
+}
+
 void ApplyKeyMapping(QsciScintilla* editor, const TKeySnapshot& defaults, const QString& name) {
   QsciCommandSet* set = editor->standardCommands();
   // Clear every key first so that restoring cannot collide with a mapping still in force.

@@ -32,6 +32,11 @@ struct TKeySnapshot {
   std::vector<Entry> entries;
 };
 TKeySnapshot SnapshotKeys(QsciScintilla* editor);
+
+// Gives the editor the program's case keys, Ctrl+U upper case and Ctrl+L lower case (the
+// component's own defaults give Ctrl+U to lower case and Ctrl+L to cutting the line). Taken
+// before SnapshotKeys, so that every key mapping keeps them.
+void BindCaseKeys(QsciScintilla* editor);
 // Restores the snapshot, then binds the named mapping's keys (taking each key away from any
 // command that had it).
 void ApplyKeyMapping(QsciScintilla* editor, const TKeySnapshot& defaults, const QString& name);

@@ -22,6 +22,7 @@
 #include "kb/database.h"
 #include "kb/database_maintenance.h"
 #include "kb/tree_file.h"
+#include "modal_dialogs.h"
 #include "settings/breggy.h"
 
 namespace vorlan::testing {
@@ -174,7 +175,10 @@ class MainWindowTest : public ::testing::Test {
     window->FirstPaint();
   }
 
-  void TearDown() override { window.reset(); }
+  void TearDown() override {
+    StopPendingModalWaits();
+    window.reset();
+  }
 
   QString NewDatabase(const QString& name) {
     const QString path = dir.filePath(name);
