@@ -1,9 +1,10 @@
 #pragma once
 
-// A Qt item model over the knowledge tree (kb/tree_model.h). The tree stays the single owner of
-// the nodes: the model only shows it. Whoever changes the tree's shape calls Reset() afterwards
-// (the view keeps its selection and expansion through RefreshFromModel). An edited caption is
-// not written by the model: it is handed to whoever listens to CaptionEdited, which decides.
+// A Qt item model over the knowledge tree (platform/tree/tree_model.h). The tree stays the single
+// owner of the nodes: the model only shows it. Whoever changes the tree's shape calls Reset()
+// afterwards (the view keeps its selection and expansion through RefreshFromModel). An edited
+// caption is not written by the model: it is handed to whoever listens to CaptionEdited, which
+// decides.
 
 #include <QAbstractItemModel>
 #include <QIcon>
