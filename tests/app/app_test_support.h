@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -18,6 +22,7 @@
 
 #include "app/prompter.h"
 #include "app/vorlan_editor.h"
+#include "editor/code_template_editor.h"
 #include "kb/combined_file_create.h"
 #include "kb/database.h"
 #include "kb/database_maintenance.h"
@@ -160,6 +165,26 @@ struct TStoredDatabase {
   std::map<QString, bool> deleted;
 };
 
+/// Works the code template editor shown by a menu command as a user does: Add, the template "wh"
+/// ("while (|)", the bar marking the caret) typed into its panel, Okay, then Save.
+inline int AddWhileTemplate(QDialog& dialog) {
+  auto* editor = dynamic_cast<TCode_Template_Editor*>(&dialog);
+  EXPECT_NE(editor, nullptr);
+  if (editor == nullptr) return 0;
+  editor->show();
+  editor->RunPanel = [](TTemplateEditPanel& panel) {
+    panel.Edit1->setText("wh");
+    panel.Edit2->setText("while loop");
+    panel.Memo2->setPlainText("while (|)");
+    QTest::mouseClick(panel.OkayBtn, Qt::LeftButton);
+    return panel.result() == QDialog::Accepted;
+  };
+  QTest::mouseClick(editor->AddBtn, Qt::LeftButton);
+  QTest::mouseClick(editor->SaveBtn, Qt::LeftButton);
+  editor->hide();
+  return editor->result();
+}
+
 /// A fixture with a private temporary folder, registry file and working folder, and a main
 /// window that asks through a TFakePrompter.
 class MainWindowTest : public ::testing::Test {
@@ -266,6 +291,15 @@ class MainWindowTest : public ::testing::Test {
     }
     db.DiscardDatabase();
     return stored;
+  }
+
+  /// The settings file as the program wrote it (UTF-16 after its byte-order mark).
+  QString SettingsFileText() {
+    QFile file(dir.filePath("user.reg"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                              (bytes.size() - 2) / 2);
   }
 
   QTemporaryDir dir;

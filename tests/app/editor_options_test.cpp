@@ -58,15 +58,6 @@ class EditorOptionsTest : public MainWindowTest {
     Click(d->Button1);
   }
 
-  /// The settings file as the program wrote it.
-  QString SettingsFileText() {
-    QFile file(dir.filePath("user.reg"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
-                              (bytes.size() - 2) / 2);
-  }
-
   /// The bytes of the binary value `name` in the settings file on disk.
   QByteArray StoredBinary(const QString& name) {
     const QString text = SettingsFileText();

@@ -90,14 +90,6 @@ class FilePageEditing : public MainWindowTest {
     ASSERT_TRUE(QTest::qWaitFor([widget] { return QApplication::focusWidget() == widget; }));
   }
 
-  QString SettingsFileText() {
-    QFile file(dir.filePath("user.reg"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
-                              (bytes.size() - 2) / 2);
-  }
-
   QString SchemeName(TFile_Editor* page) {
     const auto scheme = page->FileMemoSource->SyntaxScheme();
     return scheme ? scheme->Name : QStringLiteral("<none>");
@@ -203,23 +195,7 @@ TEST_F(FilePageEditing, TemplatesSavedForTheSchemeExpandInTheFileView) {
   window->OptionsAsk.FileName = [this](const TFileChoice&) -> std::optional<QString> {
     return folder + "codetemplates/mini.ctp";
   };
-  window->ExecDialog = [](QDialog& dialog) {
-    auto* editor = dynamic_cast<TCode_Template_Editor*>(&dialog);
-    EXPECT_NE(editor, nullptr);
-    if (editor == nullptr) return 0;
-    editor->show();
-    editor->RunPanel = [](TTemplateEditPanel& panel) {
-      panel.Edit1->setText("wh");
-      panel.Edit2->setText("while loop");
-      panel.Memo2->setPlainText("while (|)");
-      QTest::mouseClick(panel.OkayBtn, Qt::LeftButton);
-      return panel.result() == QDialog::Accepted;
-    };
-    QTest::mouseClick(editor->AddBtn, Qt::LeftButton);
-    QTest::mouseClick(editor->SaveBtn, Qt::LeftButton);
-    editor->hide();
-    return editor->result();
-  };
+  window->ExecDialog = AddWhileTemplate;
   window->Menus.CodeTemplate1->trigger();
   ASSERT_TRUE(QFile::exists(folder + "codetemplates/mini.ctp"));
   EXPECT_EQ(page->FileMemo->TemplatesType(), TTemplatesType::Custom);

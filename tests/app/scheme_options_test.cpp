@@ -132,23 +132,7 @@ TEST_F(SchemeOptions, TemplatesSavedInTheEditorReachTheTopicView) {
   window->OptionsAsk.FileName = [this](const TFileChoice&) -> std::optional<QString> {
     return folder + "codetemplates/mini.ctp";
   };
-  window->ExecDialog = [&](QDialog& dialog) {
-    auto* editor = dynamic_cast<TCode_Template_Editor*>(&dialog);
-    EXPECT_NE(editor, nullptr);
-    if (!editor) return 0;
-    editor->show();
-    editor->RunPanel = [](TTemplateEditPanel& panel) {
-      panel.Edit1->setText("wh");
-      panel.Edit2->setText("while");
-      panel.Memo2->setPlainText("while (|)");
-      QTest::mouseClick(panel.OkayBtn, Qt::LeftButton);
-      return panel.result() == QDialog::Accepted;
-    };
-    QTest::mouseClick(editor->AddBtn, Qt::LeftButton);
-    QTest::mouseClick(editor->SaveBtn, Qt::LeftButton);
-    editor->hide();
-    return editor->result();
-  };
+  window->ExecDialog = AddWhileTemplate;
   EXPECT_EQ(window->TopicSheet->TopicMemo->TemplatesType(), TTemplatesType::None);
   window->Menus.CodeTemplate1->trigger();
   EXPECT_TRUE(QFile::exists(folder + "codetemplates/mini.ctp"));
