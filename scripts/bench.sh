@@ -231,7 +231,8 @@ def grep_seconds(word):
     best = None
     for _ in range(5):
         start = time.perf_counter()
-        subprocess.run(["grep", "-c", "-F", "-i", word, memo_file], stdout=subprocess.DEVNULL,
+        # Into a pipe: with its output on /dev/null grep stops at the first match.
+        subprocess.run(["grep", "-c", "-F", "-i", word, memo_file], stdout=subprocess.PIPE,
                        check=False)
         elapsed = time.perf_counter() - start
         best = elapsed if best is None else min(best, elapsed)
