@@ -74,3 +74,51 @@ open_file_page() {
   sleep 0.5
   xdotool windowfocus --sync "$1"
 }
+
+# wait_window NAME: the visible window of process $pid captioned exactly NAME (waits up to 10
+# seconds); empty when there is none.
+wait_window() {
+  local found=""
+  for _ in $(seq 1 50); do
+    found="$(xdotool search --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null | head -n1 || true)"
+    [ -n "$found" ] && break
+    sleep 0.2
+  done
+  echo "$found"
+}
+
+# print_to_pdf WINDOW MENU_KEY PDF: the menu opened with MENU_KEY (alt+t: Topic, alt+f: File),
+# its "&Print...", the print dialog's PDF button, and PDF typed into the file dialog's name field
+# as a user does; fails the script unless PDF is written. A loaded machine may lose the first try
+# at the file dialog, so the user tries again. Set XDG_CONFIG_HOME to a private folder first: the
+# toolkit's file dialog restores its size from its own settings.
+print_to_pdf() {
+  local window="$1" menu="$2" pdf="$3" dialog files
+  xdotool key --window "$window" "$menu"
+  sleep 0.3
+  xdotool key --window "$window" p
+  dialog="$(wait_window 'Print Selection')"
+  [ -n "$dialog" ] || { echo "$menu, Print... showed no print dialog" >&2; exit 1; }
+  xdotool windowfocus --sync "$dialog"
+  xdotool key --window "$dialog" alt+d
+  files="$(wait_window 'Print to PDF')"
+  [ -n "$files" ] || { echo "the PDF button showed no file dialog" >&2; exit 1; }
+  # A click into the name field (above the file type row, at the dialog's bottom).
+  for _ in 1 2 3; do
+    sleep 1.5
+    eval "$(xdotool getwindowgeometry --shell "$files")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 53)) click 1
+    sleep 0.5
+    xdotool key ctrl+a
+    xdotool type --delay 10 "$pdf"
+    sleep 0.5
+    xdotool key Return
+    for _ in $(seq 1 50); do
+      [ -s "$pdf" ] && break
+      sleep 0.2
+    done
+    [ -s "$pdf" ] && break
+  done
+  [ -s "$pdf" ] || { echo "no PDF written" >&2; exit 1; }
+  sleep 0.5
+}

@@ -2,8 +2,9 @@
 # End-to-end under a virtual X server: start vorlan on a copy of the example database, open a
 # C++ source file with CR LF line breaks through File > Open File and the file dialog, type a
 # line with real keys, save with Ctrl+S, and compare the file with the expected bytes (line
-# breaks and the file's permissions kept). Then a second edit is left unsaved and closing the
-# page through File > Close File asks "Confirm"; No leaves the file as it was saved.
+# breaks and the file's permissions kept), and print the page to PDF through File > Print...,
+# finding the typed line in the PDF with pdftotext. Then a second edit is left unsaved and
+# closing the page through File > Close File asks "Confirm"; No leaves the file as it was saved.
 #   e2e_file_page.sh VORLAN_EXE EXAMPLE.vnb
 # Run it under xvfb-run (CTest does: see CMakeLists.txt).
 set -euo pipefail
@@ -11,6 +12,7 @@ set -euo pipefail
 exe="$1"
 example="$2"
 private_session
+export XDG_CONFIG_HOME="$scratch/config"
 mkdir "$scratch/src"
 cp "$example" "$scratch/E2E.vnb"
 source_file="$scratch/src/hello.cpp"
@@ -42,6 +44,17 @@ if [ "$(od -An -tx1 "$source_file")" != "$expected" ]; then
   exit 1
 fi
 [ "$(stat -c %a "$source_file")" = 640 ] || { echo "the save changed the file's mode" >&2; exit 1; }
+
+# File > Print... to a PDF: the saved text is in it.
+pdf="$scratch/printed file.pdf"
+print_to_pdf "$window" alt+f "$pdf"
+text="$(pdftotext -layout "$pdf" -)"
+echo "$text" | grep -q "typed by keyboard" || {
+  echo "the file's text is not in the PDF:" >&2
+  echo "$text" >&2
+  exit 1
+}
+xdotool windowfocus --sync "$window"
 
 # An unsaved edit, then File > Close File: "Confirm", and n answers No.
 xdotool type --window "$window" --delay 20 "unsaved"

@@ -30,45 +30,7 @@ xdotool type --window "$window" --delay 20 "Printed By Menu"
 xdotool key --window "$window" F6
 sleep 0.5
 
-# wait_window NAME: the visible window of the program captioned exactly NAME.
-wait_window() {
-  local found=""
-  for _ in $(seq 1 50); do
-    found="$(xdotool search --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null | head -n1 || true)"
-    [ -n "$found" ] && break
-    sleep 0.2
-  done
-  echo "$found"
-}
-
-xdotool key --window "$window" alt+t
-sleep 0.3
-xdotool key --window "$window" p
-dialog="$(wait_window 'Print Selection')"
-[ -n "$dialog" ] || { echo "Topic > Print... showed no print dialog" >&2; exit 1; }
-xdotool windowfocus --sync "$dialog"
-xdotool key --window "$dialog" alt+d
-files="$(wait_window 'Print to PDF')"
-[ -n "$files" ] || { echo "the PDF button showed no file dialog" >&2; exit 1; }
-# A click into the name field (above the file type row, at the dialog's bottom), then the path
-# typed as a user does; a loaded machine may lose the first try, so the user tries again.
-for _ in 1 2 3; do
-  sleep 1.5
-  eval "$(xdotool getwindowgeometry --shell "$files")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 53)) click 1
-  sleep 0.5
-  xdotool key ctrl+a
-  xdotool type --delay 10 "$pdf"
-  sleep 0.5
-  xdotool key Return
-  for _ in $(seq 1 50); do
-    [ -s "$pdf" ] && break
-    sleep 0.2
-  done
-  [ -s "$pdf" ] && break
-done
-[ -s "$pdf" ] || { echo "no PDF written" >&2; exit 1; }
-sleep 0.5
+print_to_pdf "$window" alt+t "$pdf"
 text="$(pdftotext -layout "$pdf" -)"
 echo "$text" | grep -q "violet harbour ninety" || {
   echo "the topic's text is not in the PDF:" >&2
