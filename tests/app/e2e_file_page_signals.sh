@@ -43,16 +43,24 @@ head -n1 "$kept" | grep -qxF "File: $source_file" ||
 grep -qF "// typed, never savedint main() {" "$kept" ||
   { echo "the typed text is not in the kept file:" >&2; cat "$kept" >&2; exit 1; }
 
-# The next start names the kept file once: an information box captioned "Vorlan".
+# The next start names the kept file once: it marks the file as announced ("kept-..."), then
+# shows an information box captioned "Vorlan". The main window is captioned "Vorlan" too until
+# its database is open, so the box is told by staying: it waits for the user.
 "$exe" "$scratch/E2E.vnb" &
 pid=$!
 for _ in $(seq 1 150); do  # up to 30 seconds: a loaded machine starts slowly
-  captions | grep -qx "Vorlan" && break
+  ls "$scratch/recovered" | grep -q '^kept-.*-hello\.cpp\.txt$' && break
   sleep 0.2
 done
-captions | grep -qx "Vorlan" || { echo "the next start did not name the kept text" >&2; exit 1; }
 ls "$scratch/recovered" | grep -q '^kept-.*-hello\.cpp\.txt$' ||
   { echo "the kept file was not marked as announced" >&2; exit 1; }
+shown=0
+for _ in $(seq 1 150); do
+  if captions | grep -qx "Vorlan"; then shown=$((shown + 1)); else shown=0; fi
+  [ "$shown" -ge 5 ] && break  # still there a second later
+  sleep 0.2
+done
+[ "$shown" -ge 5 ] || { echo "the next start did not name the kept text" >&2; exit 1; }
 kill -9 "$pid"
 wait "$pid" 2>/dev/null || true
 pid=""
