@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/files/file_descriptor.h"
+
 namespace vorlan::bench {
 
 namespace {
@@ -19,28 +21,12 @@ constexpr size_t kChunk = 64 * 1024;
   throw std::runtime_error(what + " " + path.string() + ": " + std::strerror(errno));
 }
 
-/// An open file descriptor, closed when it goes out of scope.
-class Fd {
- public:
-  Fd(const std::filesystem::path& path, int flags, mode_t mode = 0600)
-      : fd_(::open(path.c_str(), flags | O_CLOEXEC, mode)) {
-    if (fd_ < 0) Fail("cannot open", path);
-  }
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
+/// Opens `path`, or throws what went wrong.
+FileDescriptor Open(const std::filesystem::path& path, int flags, mode_t mode = 0600) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  if (fd < 0) Fail("cannot open", path);
+  return FileDescriptor(fd);
+}
 
 size_t ReadSome(int fd, char* data, size_t size, const std::filesystem::path& path) {
   for (;;) {
@@ -65,7 +51,7 @@ void WriteAll(int fd, const char* data, size_t size, const std::filesystem::path
 }  // namespace
 
 uint64_t ReadWholeFile(const std::filesystem::path& path, std::vector<char>& buffer) {
-  Fd file(path, O_RDONLY);
+  FileDescriptor file = Open(path, O_RDONLY);
   if (buffer.size() < kChunk) buffer.resize(kChunk);
   uint64_t total = 0;
   for (;;) {
@@ -76,7 +62,7 @@ uint64_t ReadWholeFile(const std::filesystem::path& path, std::vector<char>& buf
 }
 
 std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
-  Fd file(path, O_RDONLY);
+  FileDescriptor file = Open(path, O_RDONLY);
   std::vector<uint8_t> bytes(std::filesystem::file_size(path));
   size_t total = 0;
   while (total < bytes.size()) {
@@ -94,9 +80,9 @@ void CopyWithFlushes(const std::vector<std::filesystem::path>& paths, size_t tai
   temp += ".tmp";
   std::vector<char> buffer(kChunk);
   {
-    Fd out(temp, O_WRONLY | O_CREAT | O_TRUNC);
+    FileDescriptor out = Open(temp, O_WRONLY | O_CREAT | O_TRUNC);
     for (const auto& path : paths) {
-      Fd in(path, O_RDONLY);
+      FileDescriptor in = Open(path, O_RDONLY);
       for (;;) {
         const size_t got = ReadSome(in.get(), buffer.data(), kChunk, path);
         if (got == 0) break;
@@ -109,14 +95,14 @@ void CopyWithFlushes(const std::vector<std::filesystem::path>& paths, size_t tai
     if (::close(out.release()) != 0) Fail("cannot close", temp);
   }
   if (::rename(temp.c_str(), target.c_str()) != 0) Fail("cannot rename to", target);
-  Fd folder(target.parent_path(), O_RDONLY | O_DIRECTORY);
+  FileDescriptor folder = Open(target.parent_path(), O_RDONLY | O_DIRECTORY);
   if (::fsync(folder.get()) != 0 && errno != EINVAL) Fail("cannot flush", target.parent_path());
 }
 
 void CopyAndSync(const std::filesystem::path& source, const std::filesystem::path& target) {
   std::vector<char> buffer(kChunk);
-  Fd in(source, O_RDONLY);
-  Fd out(target, O_WRONLY | O_CREAT | O_TRUNC);
+  FileDescriptor in = Open(source, O_RDONLY);
+  FileDescriptor out = Open(target, O_WRONLY | O_CREAT | O_TRUNC);
   for (;;) {
     const size_t got = ReadSome(in.get(), buffer.data(), kChunk, source);
     if (got == 0) break;
@@ -129,9 +115,9 @@ void CopyAndSync(const std::filesystem::path& source, const std::filesystem::pat
 void SplitFile(const std::filesystem::path& source, const std::vector<std::filesystem::path>& paths,
                const std::vector<uint64_t>& sizes) {
   std::vector<char> buffer(kChunk);
-  Fd in(source, O_RDONLY);
+  FileDescriptor in = Open(source, O_RDONLY);
   for (size_t i = 0; i < paths.size(); ++i) {
-    Fd out(paths[i], O_WRONLY | O_CREAT | O_TRUNC);
+    FileDescriptor out = Open(paths[i], O_WRONLY | O_CREAT | O_TRUNC);
     uint64_t left = sizes[i];
     while (left > 0) {
       const size_t want = static_cast<size_t>(std::min<uint64_t>(left, kChunk));

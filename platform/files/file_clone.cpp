@@ -10,28 +10,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/file_descriptor.h"
+
 namespace vorlan {
 
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
 
 bool Fail(QString* error, const QString& what, const QString& path) {
   if (error)
@@ -72,10 +55,10 @@ bool CopyBytes(int in, int out) {
 }  // namespace
 
 bool CloneFile(const QString& source, const QString& target, QString* error) {
-  Descriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+  FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return Fail(error, QStringLiteral("cannot read"), source);
-  Descriptor out(::open(QFile::encodeName(target).constData(),
-                        O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+  FileDescriptor out(::open(QFile::encodeName(target).constData(),
+                            O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (out.get() < 0) return Fail(error, QStringLiteral("cannot create"), target);
   if (::ioctl(out.get(), FICLONE, in.get()) != 0 && !CopyBytes(in.get(), out.get())) {
     return Fail(error, QStringLiteral("cannot copy to"), target);
