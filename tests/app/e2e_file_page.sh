@@ -59,8 +59,7 @@ xdotool windowfocus --sync "$window"
 # An unsaved edit, then File > Close File: "Confirm", and n answers No.
 xdotool type --window "$window" --delay 20 "unsaved"
 sleep 0.3
-xdotool key --window "$window" alt+f
-sleep 0.3
+open_menu "$window" alt+f
 xdotool key c
 wait_for_caption "Confirm"
 xdotool key n

@@ -81,9 +81,7 @@ xdotool type --window "$window" --delay 20 "E2E Topic"
 xdotool key --window "$window" F6
 sleep 0.5
 # Vorlan > Encryption... asks a question captioned exactly "Confirm"; Escape answers Cancel.
-captions() { xdotool search --onlyvisible --pid "$pid" --name '.' getwindowname %@ 2>/dev/null; }
-xdotool key --window "$window" alt+v
-sleep 0.3
+open_menu "$window" alt+v
 xdotool key --window "$window" e
 for _ in $(seq 1 50); do
   captions | grep -qx 'Confirm' && break
@@ -104,8 +102,7 @@ if captions | grep -qx 'Confirm'; then
   exit 1
 fi
 xdotool windowfocus --sync "$window"
-xdotool key --window "$window" alt+v
-sleep 0.3
+open_menu "$window" alt+v
 xdotool key --window "$window" x 2>/dev/null || true
 # The database was never backed up: closing asks, captioned "Confirm"; Y answers Yes, and the
 # backup is written beside it before the window goes.

@@ -23,36 +23,28 @@ line=""
 for _ in $(seq 1 40); do line="$line$address("; done
 for _ in $(seq 1 60); do echo "$line"; done | "$kb" add "$scratch/Links.vnb" --name "Zz Links"
 
-"$exe" "$scratch/Links.vnb" &
-pid=$!
+start_traced "$exe" "$scratch/Links.vnb"
 window="$(main_window "$pid")"
 [ -n "$window" ] || { echo "no main window" >&2; exit 1; }
-sleep 1
+wait_until "the tree was never painted" tree_painted
 xdotool windowfocus --sync "$window"
-eval "$(xdotool getwindowgeometry --shell "$window")"
 # The tree is on the left: a click on it gives it the focus, End loads its last row, the links
 # topic (topics follow the folders under the root).
-xdotool mousemove --window "$window" 30 120 click 1
-sleep 0.5
-xdotool key --window "$window" End
-sleep 1
-# A click on the text of the topic: a few positions a few pixels apart, so that one of them is
-# on a link word; once the linked topic is shown the other clicks land on its text.
-for dx in 0 3 6 9 12; do
-  xdotool mousemove --window "$window" $((WIDTH * 7 / 10 + dx)) $((HEIGHT / 2)) click 1
-  sleep 0.4
+for _ in 1 2 3 4 5; do
+  xdotool mousemove --window "$window" 30 120 click 1
+  xdotool key --window "$window" End
+  for _ in $(seq 1 15); do
+    shown_more_than "Zz Links" 0 && break 2
+    sleep 0.2
+  done
 done
-sleep 0.5
+wait_until "End in the tree did not load 'Zz Links'" shown_more_than "Zz Links" 0
+follow_link "$window" "Read a whole file"
+before="$(shown_count "Zz Links")"
 xdotool key --window "$window" alt+Left
-sleep 1
-xdotool key --window "$window" alt+v
-sleep 0.3
-xdotool key --window "$window" x 2>/dev/null || true
-sleep 1
+wait_until "Alt+Left did not go back to the links topic" shown_more_than "Zz Links" "$before"
 # A question at close (backup) is answered No.
-xdotool key n 2>/dev/null || true
-wait_for_exit "$pid" "the window did not close"
-pid=""
+close_through_menu "$window" n
 
 "$kb" extract "$scratch/Links.vnb" "$scratch/members"
 hst="$(ls "$scratch"/members/*.hst 2>/dev/null | head -n1)"

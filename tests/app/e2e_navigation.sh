@@ -25,36 +25,7 @@ line=""
 for _ in $(seq 1 40); do line="$line$address("; done
 for _ in $(seq 1 60); do echo "$line"; done | "$kb" add "$db" --name "Zz Links quokka"
 
-trace="$scratch/trace"
-VORLAN_TRACE_STARTUP=1 "$exe" "$db" 2>"$trace" &
-pid=$!
-
-# shown_count NAME: how many times the window has shown the topic NAME so far.
-shown_count() { grep -cxF "vorlan-topic $1" "$trace" || true; }
-# wait_until WHAT COMMAND...: runs COMMAND every 0.2 s for up to 30 s until it succeeds;
-# otherwise says WHAT did not happen and fails the script.
-wait_until() {
-  local what="$1"
-  shift
-  for _ in $(seq 1 150); do
-    "$@" && return 0
-    kill -0 "$pid" 2>/dev/null || { echo "vorlan ended while waiting: $what" >&2; exit 1; }
-    sleep 0.2
-  done
-  echo "$what" >&2
-  xdotool search --onlyvisible --pid "$pid" --name "." getwindowname %@ 2>/dev/null >&2 || true
-  echo "trace:" >&2
-  cat "$trace" >&2
-  exit 1
-}
-shown_more_than() { [ "$(shown_count "$1")" -gt "$2" ]; }
-tree_painted() { grep -q ' tree-painted$' "$trace"; }
-find_dialog() {
-  dialog="$(xdotool search --onlyvisible --pid "$pid" --name '^Find Topics$' 2>/dev/null |
-    head -n1 || true)"
-  [ -n "$dialog" ]
-}
-saved_as() { "$kb" list "$db" 2>/dev/null | grep -q "	$1	"; }
+start_traced "$exe" "$db"
 
 window="$(main_window "$pid")"
 [ -n "$window" ] || { echo "no main window" >&2; exit 1; }
@@ -62,45 +33,17 @@ wait_until "the tree was never painted" tree_painted
 xdotool windowfocus --sync "$window"
 
 # Find: the dialog takes the word, Return lands on the topic.
-xdotool key ctrl+shift+f
-wait_until "Ctrl+Shift+F showed no 'Find Topics' dialog" find_dialog
-# The modal dialog takes the keyboard once the toolkit has shown it, which the window system
-# cannot tell: the word is typed again (over what the field holds) until Return closes the
-# dialog.
-for _ in $(seq 1 20); do
-  find_dialog || break
-  xdotool key ctrl+a
-  xdotool type --delay 20 "quokka"
-  xdotool key Return
-  for _ in $(seq 1 30); do
-    find_dialog || break
-    shown_more_than "Zz Links quokka" 0 && break
-    sleep 0.2
-  done
-  shown_more_than "Zz Links quokka" 0 && break
-done
-wait_until "the search did not land on 'Zz Links quokka'" shown_more_than "Zz Links quokka" 0
+find_topic quokka "Zz Links quokka"
 
 # The word is selected in the name field, which has the focus: typing replaces just the word.
 xdotool windowfocus --sync "$window"
 xdotool type --delay 20 "wombat"
 xdotool key F6
 wait_until "the name was not saved as 'Zz Links wombat' (the word was not selected)" \
-  saved_as "Zz Links wombat"
+  saved_as "$db" "Zz Links wombat"
 
-# A click on the topic's text follows a link: a few positions a few pixels apart, so that one
-# of them is on a link word.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-followed=""
-for dx in 0 3 6 9 12 15 18; do
-  xdotool mousemove --window "$window" $((WIDTH * 7 / 10 + dx)) $((HEIGHT / 2)) click 1
-  for _ in $(seq 1 10); do
-    if shown_more_than "Read a whole file" 0; then followed=1; break; fi
-    sleep 0.2
-  done
-  [ -n "$followed" ] && break
-done
-[ -n "$followed" ] || { echo "a click on the links did not load 'Read a whole file'" >&2; cat "$trace" >&2; exit 1; }
+# A click on the topic's text follows a link.
+follow_link "$window" "Read a whole file"
 
 # Back returns to the links topic (shown once before, under its new name).
 before="$(shown_count "Zz Links wombat")"
@@ -114,5 +57,5 @@ last="$(grep '^vorlan-topic ' "$trace" | tail -n1)"
 kill -TERM "$pid"
 wait_for_exit "$pid" "the program did not end on SIGTERM"
 pid=""
-saved_as "Zz Links wombat" || { echo "the renamed topic is gone after the end" >&2; exit 1; }
+saved_as "$db" "Zz Links wombat" || { echo "the renamed topic is gone after the end" >&2; exit 1; }
 echo "ok"
