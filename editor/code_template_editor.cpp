@@ -101,15 +101,9 @@ TCode_Template_Editor::TCode_Template_Editor(const TAsk& ask, QWidget* parent)
   SaveBtn = new QPushButton(QStringLiteral("&Save"), this);
   CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
   OpenBtn = new QPushButton(QStringLiteral("&Open"), this);
-  UpBtn = new QToolButton(this);
-  DownBtn = new QToolButton(this);
-  UpBtn->setArrowType(Qt::UpArrow);
-  DownBtn->setArrowType(Qt::DownArrow);
-  for (QToolButton* b : {UpBtn, DownBtn}) {
-    b->setAutoRepeat(true);
-    b->setAutoRepeatDelay(250);
-    b->setAutoRepeatInterval(50);
-  }
+  const TMoveArrows arrows = MakeMoveArrows(this, 50);
+  UpBtn = arrows.up;
+  DownBtn = arrows.down;
   auto* side = new QVBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{NewBtn, OpenBtn, AddBtn, EditBtn, DeleteBtn,
                                                     UpBtn, DownBtn}) {

@@ -2,8 +2,21 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QToolButton>
 
 namespace vorlan {
+
+TMoveArrows MakeMoveArrows(QWidget* parent, int repeatMs) {
+  TMoveArrows arrows{new QToolButton(parent), new QToolButton(parent)};
+  arrows.up->setArrowType(Qt::UpArrow);
+  arrows.down->setArrowType(Qt::DownArrow);
+  for (QToolButton* b : {arrows.up, arrows.down}) {
+    b->setAutoRepeat(true);
+    b->setAutoRepeatDelay(250);
+    b->setAutoRepeatInterval(repeatMs);
+  }
+  return arrows;
+}
 
 QString QtFileFilter(const QString& filter) {
   const QStringList parts = filter.split(u'|');

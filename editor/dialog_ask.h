@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QToolButton;
 class QWidget;
 
 namespace vorlan {
@@ -42,6 +43,14 @@ struct TAsk {
     return Message(QStringLiteral("Confirm"), text, QMessageBox::Question, buttons);
   }
 };
+
+/// The up and down arrows that move a list's selected row. Held down, an arrow repeats its move:
+/// first after 250 ms, then every `repeatMs` milliseconds.
+struct TMoveArrows {
+  QToolButton* up;
+  QToolButton* down;
+};
+TMoveArrows MakeMoveArrows(QWidget* parent, int repeatMs);
 
 /// "Name (*.x)|*.x|Other (*.*)|*.*" → the Qt filter list "Name (*.x);;Other (*.*)".
 QString QtFileFilter(const QString& filter);

@@ -120,16 +120,9 @@ TTools_Config::TTools_Config(const TAsk& ask, QWidget* parent) : QDialog(parent)
   DeleteBtn = new QPushButton(QStringLiteral("&Delete"), this);
   OkayBtn = new QPushButton(QStringLiteral("&Okay"), this);
   CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
-  UpBtn = new QToolButton(this);
-  DownBtn = new QToolButton(this);
-  UpBtn->setArrowType(Qt::UpArrow);
-  DownBtn->setArrowType(Qt::DownArrow);
-  // Held down, an arrow repeats its move: first after 250 ms, then every 75 ms.
-  for (QToolButton* b : {UpBtn, DownBtn}) {
-    b->setAutoRepeat(true);
-    b->setAutoRepeatDelay(250);
-    b->setAutoRepeatInterval(75);
-  }
+  const TMoveArrows moveArrows = MakeMoveArrows(this, 75);
+  UpBtn = moveArrows.up;
+  DownBtn = moveArrows.down;
   auto* arrows = new QVBoxLayout;
   arrows->addStretch();
   arrows->addWidget(UpBtn);
