@@ -16,6 +16,7 @@
 #include "app/file_pages.h"
 #include "app/silent_abort.h"
 #include "bench/platform/memo/generated_source.h"
+#include "bench/widget_bench_main.h"
 #include "editor/scheme_catalogue.h"
 #include "settings/breggy.h"
 
@@ -165,12 +166,4 @@ BENCHMARK(BM_CopyWithFsync)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 }  // namespace vorlan
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM",
-          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return vorlan::bench::RunWidgetBenchmarks(argc, argv); }

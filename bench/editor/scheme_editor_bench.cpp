@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <memory>
 
+#include "bench/widget_bench_main.h"
 #include "editor/syntax_ed_form.h"
 #include "platform/memo/dc_memo.h"
 #include "platform/memo/memo_source.h"
@@ -72,10 +73,4 @@ BENCHMARK(BM_WholeSampleRestyled)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return vorlan::bench::RunWidgetBenchmarks(argc, argv); }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "bench/platform/memo/generated_source.h"
+#include "bench/widget_bench_main.h"
 #include "platform/memo/dc_memo.h"
 #include "platform/memo/memo_source.h"
 #include "platform/syntax/syntax_scheme.h"
@@ -77,12 +78,4 @@ BENCHMARK(BM_QsciLexerCpp)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM",
-          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return vorlan::bench::RunWidgetBenchmarks(argc, argv); }
