@@ -1,5 +1,6 @@
 #include "kb/topic_table_text.h"
 
+#include <algorithm>
 #include <bit>
 
 #if defined(__SSE2__)
@@ -69,6 +70,17 @@ void WidenAscii(const char* from, qsizetype size, char16_t* to) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(bytes, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(bytes, zero));
   }
+  if (size >= 8) {
+    // The rest in steps of eight, the last one ending at the end (it may write some characters
+    // again): no character-by-character tail.
+    while (i < size) {
+      const qsizetype at = std::min(i, size - 8);
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + at));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_unpacklo_epi8(bytes, zero));
+      i = at + 8;
+    }
+    return;
+  }
 #endif
   for (; i < size; ++i) to[i] = static_cast<unsigned char>(from[i]);
 }
@@ -126,6 +138,25 @@ bool SplitAsciiMemoLines(QByteArrayView bytes, QStringList& lines) {
                    [](const char* begin, const char* end) {
                      return QLatin1StringView(begin, end);  // ASCII reads the same as Latin-1
                    });
+}
+
+QString AsciiText(QLatin1StringView prefix, QByteArrayView bytes) {
+  const char* const end = bytes.data() + bytes.size();
+  const char* p = bytes.data();
+#if defined(__SSE2__)
+  for (; end - p >= 16; p += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (_mm_movemask_epi8(chunk) != 0) return QString();
+  }
+#endif
+  for (; p < end; ++p) {
+    if (!IsAscii(*p)) return QString();
+  }
+  QString text(prefix.size() + bytes.size(), Qt::Uninitialized);
+  auto* out = reinterpret_cast<char16_t*>(text.data());
+  WidenAscii(prefix.data(), prefix.size(), out);
+  WidenAscii(bytes.data(), bytes.size(), out + prefix.size());
+  return text;
 }
 
 QString TrimRightControl(const QString& text) {
