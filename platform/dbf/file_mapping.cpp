@@ -51,15 +51,19 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
     break;
   }
   // Not a mapping of ours: what would have happened without this handler.
-  if ((g_previous.sa_flags & SA_SIGINFO) != 0 && g_previous.sa_sigaction != nullptr) {
-    g_previous.sa_sigaction(signal, info, context);
-  } else if (g_previous.sa_handler != SIG_DFL && g_previous.sa_handler != SIG_IGN &&
-             (g_previous.sa_flags & SA_SIGINFO) == 0) {
-    g_previous.sa_handler(signal);
-  } else {
-    // The faulting access runs again on return and now ends the process as it would have.
-    ::signal(SIGBUS, SIG_DFL);
+  if ((g_previous.sa_flags & SA_SIGINFO) != 0) {
+    if (g_previous.sa_sigaction != nullptr) g_previous.sa_sigaction(signal, info, context);
+    return;
   }
+  if (g_previous.sa_handler == SIG_IGN && info->si_code <= 0) return;  // sent, and ignored
+  if (g_previous.sa_handler != SIG_DFL && g_previous.sa_handler != SIG_IGN) {
+    g_previous.sa_handler(signal);
+    return;
+  }
+  // The default action: the signal, blocked while this handler runs, ends the process as soon
+  // as the handler returns.
+  ::signal(SIGBUS, SIG_DFL);
+  raise(SIGBUS);
 }
 
 void InstallHandler() {

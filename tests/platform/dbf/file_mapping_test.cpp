@@ -5,7 +5,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <functional>
 
 #include "dbf_test_support.h"
 #include "platform/dbf/tz_dbf.h"
@@ -113,6 +118,52 @@ TEST_P(FileMappingTest, FileCutByAnotherProcessGivesAnErrorAndReadsGoOnWhenItIsB
   EXPECT_EQ(table.Peek("TOPIC_ID", 15), "19");
   EXPECT_EQ(table.Peek("TOPIC_MEMO", 1), LongText("m5"));
   EXPECT_EQ(table.Peek("TOPIC_MEMO", 3), LongText("m7"));
+}
+
+// The handler answers only for the engine's mappings: a bus error anywhere else ends the
+// process as it would have without it.
+using FileMappingSignalTest = dbf_test::DbfTest;
+
+TEST_F(FileMappingSignalTest, BusErrorsElsewhereStillEndTheProcess) {
+  {
+    TTzDbf topics;
+    OpenTopicTable(topics);
+    AppendTopic(topics, 5, "t", "text");
+  }
+  const QString table = Path("topics.dbf");
+  const QByteArray other = QFile::encodeName(Path("other"));
+  dbf_test::WriteAll(Path("other"), QByteArray(3 * 4096, 'o'));
+  // In a child: maps the table's files (which puts the handler in place), then runs `then`.
+  const auto endOfChild = [table](const std::function<void()>& then) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      TTzDbf topics;
+      topics.SetFileName(table);
+      topics.Open();
+      topics.Peek("TOPIC_MEMO", 1);
+      then();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+  };
+  // A file that other code mapped, cut below it.
+  const int faulted = endOfChild([other] {
+    const int fd = ::open(other.constData(), O_RDWR);
+    auto* bytes =
+        static_cast<volatile char*>(mmap(nullptr, 3 * 4096, PROT_READ, MAP_SHARED, fd, 0));
+    if (ftruncate(fd, 0) != 0) _exit(3);
+    [[maybe_unused]] const char c = bytes[2 * 4096];
+    _exit(4);
+  });
+  EXPECT_TRUE(WIFSIGNALED(faulted) && WTERMSIG(faulted) == SIGBUS) << faulted;
+  // A SIGBUS sent by a process.
+  const int sent = endOfChild([] {
+    kill(getpid(), SIGBUS);
+    _exit(5);
+  });
+  EXPECT_TRUE(WIFSIGNALED(sent) && WTERMSIG(sent) == SIGBUS) << sent;
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, FileMappingTest, ::testing::Values(true, false),
