@@ -99,19 +99,6 @@ class UnlockGuard {
   TTzDbf& table_;
 };
 
-/// "<id>=<keywords>", as BuildKeywordList gives keywords with identifiers.
-QString IdAndKeywords(int id, const QString& keywords) {
-  char digits[16];
-  const char* digitsEnd = std::to_chars(std::begin(digits), std::end(digits), id).ptr;
-  const auto digitCount = static_cast<qsizetype>(digitsEnd - digits);
-  QString text(digitCount + 1 + keywords.size(), Qt::Uninitialized);
-  QChar* out = text.data();
-  for (qsizetype i = 0; i < digitCount; ++i) *out++ = QLatin1Char(digits[i]);
-  *out++ = u'=';
-  std::copy(keywords.cbegin(), keywords.cend(), out);
-  return text;
-}
-
 /// The text standing in for a memo that cannot be read: a line break, five blanks, the error
 /// text and a line break.
 QString UnreadableMemoText(const std::exception& e) {
@@ -365,15 +352,32 @@ std::vector<KeywordItem> TopicTable::BuildKeywordList(bool withIds) {
   LockTopicTable(tt::kLockRetries);
   const int count = table_.RecordCount();
   const int keywordsIndex = table_.FieldIndex(tt::kKeywords);
-  int idIndex = -1;  // looked up at the first keywords that need it
+  const int idIndex = withIds ? table_.FieldIndex(tt::kTopicId) : -1;
+  const bool utf8 = table_.LanguageDriver() == kUtf8LanguageDriver;
+  // Character fields decode from their stored bytes; a table of other make goes through Peek.
+  const bool character = table_.Fields()[static_cast<size_t>(keywordsIndex)].type == 'C';
+  char digits[16];
   for (int recNo = 1; recNo <= count; ++recNo) {
-    QString keywords = table_.Peek(keywordsIndex, recNo);
-    if (keywords.isEmpty()) continue;
+    // "<id>=" first: the view of the keywords is good until the next read.
+    QLatin1StringView prefix;
     if (withIds) {
-      if (idIndex < 0) idIndex = table_.FieldIndex(tt::kTopicId);
-      keywords = IdAndKeywords(IdFromBytes(table_.PeekFieldBytes(idIndex, recNo), 0), keywords);
+      const int id = IdFromBytes(table_.PeekFieldBytes(idIndex, recNo), 0);
+      char* end = std::to_chars(std::begin(digits), std::end(digits) - 1, id).ptr;
+      *end++ = '=';
+      prefix = QLatin1StringView(digits, end);
     }
-    items.push_back({std::move(keywords), recNo});
+    QString text;
+    if (character) {
+      const QByteArrayView stored = table_.PeekFieldBytes(keywordsIndex, recNo);
+      if (stored.isEmpty()) continue;
+      if (utf8) text = AsciiText(prefix, stored);  // most keywords are plain ASCII
+      if (text.isNull()) text = prefix + table_.DecodeText(stored);
+    } else {
+      text = table_.Peek(keywordsIndex, recNo);
+      if (text.isEmpty()) continue;
+      text.prepend(prefix);
+    }
+    items.push_back({std::move(text), recNo});
   }
   return items;
 }

@@ -1,5 +1,6 @@
 #include "kb/topic_table_text.h"
 
+#include <algorithm>
 #include <bit>
 
 #if defined(__SSE2__)
@@ -33,21 +34,45 @@ const char16_t* FindLineBreak(const char16_t* p, const char16_t* end) {
 
 bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 
-/// The first CR, LF or byte that is not ASCII in [p, end), or `end`.
-const char* FindLineBreakOrNonAscii(const char* p, const char* end) {
+constexpr qsizetype kBlockSize = 64;
+
+/// Bits of a block of up to 64 bytes, bit i for byte i.
+struct BlockMasks {
+  uint64_t cr = 0;
+  uint64_t lf = 0;
+  bool nonAscii = false;
+};
+
+BlockMasks ScanBlock(const char* block, const char* end) {
+  BlockMasks masks;
+  if (end - block < kBlockSize) {
+    // The end of the text: the bytes after it count as neither break nor letter.
+    for (qsizetype i = 0; i < end - block; ++i) {
+      masks.cr |= uint64_t{block[i] == '\r'} << i;
+      masks.lf |= uint64_t{block[i] == '\n'} << i;
+      masks.nonAscii |= !IsAscii(block[i]);
+    }
+    return masks;
+  }
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
-  for (; end - p >= 16; p += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf));
-    // The mask takes the top bit of each byte: set for hits and for bytes of 0x80 and above.
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(hits, bytes)));
-    if (mask != 0) return p + std::countr_zero(mask);
+  __m128i any = _mm_setzero_si128();
+  for (int i = 0; i < kBlockSize; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i));
+    any = _mm_or_si128(any, bytes);
+    masks.cr |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))} << i;
+    masks.lf |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))} << i;
+  }
+  masks.nonAscii = _mm_movemask_epi8(any) != 0;
+#else
+  for (qsizetype i = 0; i < kBlockSize; ++i) {
+    masks.cr |= uint64_t{block[i] == '\r'} << i;
+    masks.lf |= uint64_t{block[i] == '\n'} << i;
+    masks.nonAscii |= !IsAscii(block[i]);
   }
 #endif
-  while (p < end && *p != '\r' && *p != '\n' && IsAscii(*p)) ++p;
-  return p;
+  return masks;
 }
 
 /// Makes `line` the string at `index` of `lines`, which holds at least `index` strings.
@@ -61,16 +86,31 @@ void PutLine(QStringList& lines, qsizetype index, QStringView line) {
 
 /// Copies `size` bytes below 0x80 as UTF-16 characters.
 void WidenAscii(const char* from, qsizetype size, char16_t* to) {
-  qsizetype i = 0;
 #if defined(__SSE2__)
+  // Whole steps of 16 or 8, the last one ending at the end (it may write some characters
+  // again): no character-by-character tail for lines of eight characters or more.
   const __m128i zero = _mm_setzero_si128();
-  for (; size - i >= 16; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(bytes, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(bytes, zero));
+  const auto widen16 = [&](qsizetype at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at + 8), _mm_unpackhi_epi8(bytes, zero));
+  };
+  const auto widen8 = [&](qsizetype at) {
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_unpacklo_epi8(bytes, zero));
+  };
+  if (size >= 16) {
+    for (qsizetype i = 0; i < size - 16; i += 16) widen16(i);
+    widen16(size - 16);
+    return;
+  }
+  if (size >= 8) {
+    widen8(0);
+    widen8(size - 8);
+    return;
   }
 #endif
-  for (; i < size; ++i) to[i] = static_cast<unsigned char>(from[i]);
+  for (qsizetype i = 0; i < size; ++i) to[i] = static_cast<unsigned char>(from[i]);
 }
 
 /// `line` holds ASCII only.
@@ -122,10 +162,50 @@ QStringList SplitMemoLines(const QString& text) {
 }
 
 bool SplitAsciiMemoLines(QByteArrayView bytes, QStringList& lines) {
-  return FillLines(bytes.data(), bytes.data() + bytes.size(), lines, FindLineBreakOrNonAscii,
-                   [](const char* begin, const char* end) {
-                     return QLatin1StringView(begin, end);  // ASCII reads the same as Latin-1
-                   });
+  // The text is looked at 64 bytes at a time: a bit per line break, taken in order. A memo line
+  // is tens of characters long, so looking for each break separately would stop the processor's
+  // guessing at the end of every line.
+  const char* const begin = bytes.data();
+  const char* const end = begin + bytes.size();
+  const char* lineStart = begin;
+  qsizetype count = 0;
+  uint64_t crBefore = 0;  // 1 when the block before ended with a CR
+  for (const char* block = begin; block < end; block += kBlockSize) {
+    const BlockMasks masks = ScanBlock(block, end);
+    if (masks.nonAscii) return false;
+    // Every CR, and every LF that does not complete a CR LF pair.
+    uint64_t breaks = masks.cr | (masks.lf & ~((masks.cr << 1) | crBefore));
+    crBefore = masks.cr >> (kBlockSize - 1);
+    for (; breaks != 0; breaks &= breaks - 1) {
+      const char* const lineEnd = block + std::countr_zero(breaks);
+      PutLine(lines, count++, QLatin1StringView(lineStart, lineEnd));
+      lineStart = lineEnd + 1;
+      if (*lineEnd == '\r' && lineStart < end && *lineStart == '\n') ++lineStart;
+    }
+  }
+  // The last line, unless the text ends with a line break.
+  if (lineStart < end) PutLine(lines, count++, QLatin1StringView(lineStart, end));
+  lines.resize(count);
+  return true;
+}
+
+QString AsciiText(QLatin1StringView prefix, QByteArrayView bytes) {
+  const char* const end = bytes.data() + bytes.size();
+  const char* p = bytes.data();
+#if defined(__SSE2__)
+  for (; end - p >= 16; p += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (_mm_movemask_epi8(chunk) != 0) return QString();
+  }
+#endif
+  for (; p < end; ++p) {
+    if (!IsAscii(*p)) return QString();
+  }
+  QString text(prefix.size() + bytes.size(), Qt::Uninitialized);
+  auto* out = reinterpret_cast<char16_t*>(text.data());
+  WidenAscii(prefix.data(), prefix.size(), out);
+  WidenAscii(bytes.data(), bytes.size(), out + prefix.size());
+  return text;
 }
 
 QString TrimRightControl(const QString& text) {

@@ -23,6 +23,10 @@ void SplitMemoLines(QStringView text, QStringList& lines);
 /// holds some of the lines, and the caller decodes the text and splits it instead.
 bool SplitAsciiMemoLines(QByteArrayView bytes, QStringList& lines);
 
+/// `prefix` followed by `bytes` as one new string, when every byte of `bytes` is ASCII (below
+/// 0x80, so that it reads the same in UTF-8 and every code page); a null string otherwise.
+QString AsciiText(QLatin1StringView prefix, QByteArrayView bytes);
+
 /// Removes trailing characters whose code is 32 or less (how character fields read back).
 QString TrimRightControl(const QString& text);
 

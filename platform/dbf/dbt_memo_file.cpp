@@ -65,22 +65,28 @@ QByteArray DbtMemoFile::Read(uint32_t block) {
 QByteArrayView DbtMemoFile::ReadView(uint32_t block, QByteArray& scratch) {
   if (block == 0) Fail(file_.DisplayName(), QStringLiteral("memo block 0 is the file header"));
   const int64_t start = int64_t{block} * kMemoBlockSize;
+  if (reader_.Mapped()) {
+    // The mapping holds the memo in one piece: look further until its end mark shows.
+    size_t searched = 0;
+    for (size_t size = kReadChunk;; size *= 2) {
+      size_t available = 0;
+      const char* p = reader_.Read(start, size, &available);
+      if (!reader_.Mapped()) break;  // the file could not be mapped after all
+      if (available == 0) FailPastEnd(block, start);
+      const void* end = std::memchr(p + searched, kMemoEnd, available - searched);
+      reader_.CheckIntact();
+      if (end != nullptr) return QByteArrayView(p, static_cast<const char*>(end) - p);
+      if (available < size) FailNoEndMark(block, start + static_cast<int64_t>(available));
+      searched = available;
+    }
+  }
   int64_t at = start;
   for (;;) {
     size_t available = 0;
     const char* p = reader_.Read(at, kReadChunk, &available);
     if (available == 0) {
-      if (at == start) {
-        Fail(file_.DisplayName(), QStringLiteral("memo block %1 is past the end of the file "
-                                                 "(offset %2, file size %3)")
-                                      .arg(block)
-                                      .arg(start)
-                                      .arg(file_.Size()));
-      }
-      Fail(file_.DisplayName(), QStringLiteral("memo at block %1 has no end mark (file ends at "
-                                               "offset %2)")
-                                    .arg(block)
-                                    .arg(at));
+      if (at == start) FailPastEnd(block, start);
+      FailNoEndMark(block, at);
     }
     const void* end = std::memchr(p, kMemoEnd, available);
     if (end != nullptr) {
@@ -93,6 +99,21 @@ QByteArrayView DbtMemoFile::ReadView(uint32_t block, QByteArray& scratch) {
     scratch.append(p, static_cast<qsizetype>(available));
     at += static_cast<int64_t>(available);
   }
+}
+
+void DbtMemoFile::FailPastEnd(uint32_t block, int64_t start) const {
+  Fail(file_.DisplayName(), QStringLiteral("memo block %1 is past the end of the file "
+                                           "(offset %2, file size %3)")
+                                .arg(block)
+                                .arg(start)
+                                .arg(file_.Size()));
+}
+
+void DbtMemoFile::FailNoEndMark(uint32_t block, int64_t fileEnd) const {
+  Fail(file_.DisplayName(),
+       QStringLiteral("memo at block %1 has no end mark (file ends at offset %2)")
+           .arg(block)
+           .arg(fileEnd));
 }
 
 uint32_t DbtMemoFile::Write(const QByteArray& text, uint32_t oldBlock) {

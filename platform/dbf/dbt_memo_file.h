@@ -8,8 +8,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "platform/dbf/file_reader.h"
 #include "platform/dbf/posix_file.h"
-#include "platform/dbf/read_ahead_reader.h"
 
 namespace vorlan::dbf {
 
@@ -22,7 +22,10 @@ class DbtMemoFile {
 
   /// Opens an existing memo file; throws DbfError when it is missing or unreadable.
   void Open(const QString& path);
-  void Close() { file_.Close(); }
+  void Close() {
+    reader_.Attach(nullptr);
+    file_.Close();
+  }
   bool IsOpen() const { return file_.IsOpen(); }
   /// True while the open file is still the one named by its path.
   bool StillAtPath() const { return file_.StillAtPath(); }
@@ -32,9 +35,9 @@ class DbtMemoFile {
   /// The stored bytes of the memo starting at `block` (before its end mark). Throws DbfError
   /// for block 0, a block past the end of the file, or a memo whose end mark is missing.
   QByteArray Read(uint32_t block);
-  /// Read without copying: the memo's bytes inside the read buffer when one read holds them
-  /// all, otherwise gathered in `scratch`. Valid until the next call on this object or the next
-  /// change of `scratch`.
+  /// Read without copying: the memo's bytes inside the file's mapping, or inside the read
+  /// buffer when one read holds them all, otherwise gathered in `scratch`. Valid until the next
+  /// call on this object or the next change of `scratch`.
   QByteArrayView ReadView(uint32_t block, QByteArray& scratch);
 
   /// Stores `text` and returns its first block. When `oldBlock` is not 0 and the old memo's
@@ -44,9 +47,11 @@ class DbtMemoFile {
 
  private:
   uint32_t Append(const QByteArray& blocks);
+  [[noreturn]] void FailPastEnd(uint32_t block, int64_t start) const;
+  [[noreturn]] void FailNoEndMark(uint32_t block, int64_t fileEnd) const;
 
   PosixFile file_;
-  ReadAheadReader reader_;
+  FileReader reader_;
 };
 
 }  // namespace vorlan::dbf

@@ -3,6 +3,7 @@
 #include "platform/dbf/tz_dbf.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/dbf/byte_range_lock.h"
@@ -118,6 +119,17 @@ const char* TTzDbf::Impl::RecordBytes(int n) {
     Fail(Name(), QStringLiteral("record %1 is cut short by the end of the file (offset %2)")
                      .arg(n)
                      .arg(RecordOffset(n)));
+  }
+  // A record in a part of the file that another program cut reads as zeros: find out before
+  // anything uses it (its last byte lies on the last page it touches).
+  [[maybe_unused]] const volatile char last = p[header.recordLength - 1];
+  reader.CheckIntact();
+  // A scan reads record after record: fetch a few records ahead so that it never waits for
+  // memory (a mapped file is not copied in long sequential runs as a read-ahead window is).
+  if (readAhead > 0 && n < recordCount) {
+    constexpr int kRecordsAhead = 8;
+    const int ahead = std::min(recordCount, n + kRecordsAhead);
+    reader.Prefetch(RecordOffset(ahead), static_cast<size_t>(header.recordLength));
   }
   return p;
 }
@@ -265,6 +277,7 @@ void TTzDbf::Open(uint8_t languageDriver) {
 
 void TTzDbf::Close() {
   d_->memo.Close();
+  d_->reader.Attach(nullptr);
   d_->table.Close();
   d_->holdsFileLock = false;
   d_->holdsAppendLock = false;

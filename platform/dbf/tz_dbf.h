@@ -17,6 +17,9 @@
 // Linux they are open-file-description locks, which also exclude another TTzDbf object of the
 // same process). The regions are listed in dbf_format.h and docs/file-format.md.
 //
+// Reads go through shared mappings of both files where the system allows (file_mapping.h), so
+// whatever another process wrote is seen by the next read; otherwise through positioned reads.
+//
 // Every failure (damaged file, unknown field name, value that does not fit, failed read or
 // write) throws DbfError; reads never go outside the files.
 
@@ -130,7 +133,9 @@ class TTzDbf {
   QByteArrayView PeekFieldBytes(int fieldIndex, int recNo);
   /// Stored bytes (as PeekMemoBytes gives them) as text, by the table's language driver.
   QString DecodeText(QByteArrayView stored) const;
-  /// Size of the read-ahead buffer used by Peek (0 turns it off).
+  /// Size of the read-ahead buffer used by Peek (0 turns it off). Where the files are mapped
+  /// (file_mapping.h) reads need no buffer, and a size above 0 only says that a forward scan
+  /// runs, whose next records are then fetched ahead.
   void SetReadAhead(int bytes);
   bool IsDeleted() const;  // dBase deletion mark of the current record
 

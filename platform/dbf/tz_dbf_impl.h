@@ -10,8 +10,8 @@
 #include "platform/dbf/code_page.h"
 #include "platform/dbf/dbf_header.h"
 #include "platform/dbf/dbt_memo_file.h"
+#include "platform/dbf/file_reader.h"
 #include "platform/dbf/posix_file.h"
-#include "platform/dbf/read_ahead_reader.h"
 #include "platform/dbf/tz_dbf.h"
 #include "platform/files/safe_file.h"
 
@@ -28,7 +28,7 @@ struct TTzDbf::Impl {
 
   // The open table.
   dbf::PosixFile table;
-  dbf::ReadAheadReader reader;
+  dbf::FileReader reader;
   dbf::DbtMemoFile memo;
   dbf::DbfHeader header;
   QByteArray headerBytes;  // the header as read at open (date and count change later)

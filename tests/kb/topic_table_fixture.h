@@ -47,6 +47,28 @@ class TopicTableFixture : public ::testing::Test {
   TopicTable topics{dbf, &host};
 };
 
+/// Runs `body` on the topic table at `path` in a child process (a real second process with its
+/// own descriptors and mappings) and returns true when it returned true.
+template <typename Body>
+bool InOtherProcess(const QString& path, Body body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    bool ok = false;
+    try {
+      TTzDbf other;
+      ConfigureTopicTable(other, path);
+      other.Open();
+      TopicTable otherTopics(other);
+      ok = body(otherTopics);
+    } catch (...) {
+    }
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
 /// Runs `hold` in a child process that keeps the table open until the returned guard ends.
 class OtherProcess {
  public:

@@ -234,6 +234,63 @@ TEST_F(TopicTableTest, ReadTopicMemoSeesRecordsAppendedElsewhere) {
   EXPECT_EQ(lines, QStringList({"two"}));
 }
 
+// What another process writes between two reads of ours is what the second read gives, inside
+// scans and outside them: texts rewritten in their blocks, texts moved to new blocks far past the
+// end of the memo file as it was, and new records.
+struct OtherWriterCase {
+  const char* name;
+  int lines;    // the new text has this many lines (times the round with `grows`)
+  bool grows;   // each round's text needs more blocks than the last
+  bool append;  // a new record instead of a rewritten one
+};
+
+class OtherWriterTest : public TopicTableFixture,
+                        public ::testing::WithParamInterface<OtherWriterCase> {
+ protected:
+  bool Read(bool inScan, int recNo, QStringList& lines) {
+    std::optional<TopicTable::Scan> scan;
+    if (inScan) {
+      scan.emplace(topics);
+      topics.LockTopicTable(0);
+    }
+    return topics.ReadTopicMemo(recNo, lines);
+  }
+};
+
+TEST_P(OtherWriterTest, NextReadSeesIt) {
+  const OtherWriterCase& c = GetParam();
+  const int five = AddTopic(5, "five", "", {"before", "the", "change"});
+  const int six = AddTopic(6, "six", "", {"neighbour"});
+  int round = 0;
+  for (const bool inScan : {false, true}) {
+    SCOPED_TRACE(inScan ? "in scans" : "outside scans");
+    ++round;
+    const QStringList text(c.lines * (c.grows ? round : 1),
+                           round == 1 ? QStringLiteral("Changed") : QStringLiteral("changed"));
+    QStringList lines;
+    ASSERT_TRUE(Read(inScan, five, lines));
+    ASSERT_TRUE(Read(inScan, six, lines));
+    const int count = dbf.RecordCount();
+    ASSERT_TRUE(InOtherProcess(path, [&](TopicTable& other) {
+      if (c.append) return other.WriteTopic(-1, 6 + round, "new", "", "", text);
+      return other.WriteTopic(five, 5, "five", "", "", text);
+    }));
+    ASSERT_TRUE(Read(inScan, c.append ? count + 1 : five, lines));
+    EXPECT_EQ(lines.size(), text.size());
+    EXPECT_TRUE(lines == text);
+    ASSERT_TRUE(Read(inScan, six, lines));
+    EXPECT_EQ(lines, QStringList({"neighbour"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, OtherWriterTest,
+    ::testing::Values(OtherWriterCase{"InPlace", 3, false, false},
+                      // 2.3 MB and then 4.7 MB: beyond any room kept past the end of the file.
+                      OtherWriterCase{"MovedFarPastTheEnd", 260000, true, false},
+                      OtherWriterCase{"Appended", 2, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TopicTableTest, KeywordListWithIds) {
   AddTopic(5, "five", "alpha beta");
   AddTopic(6, "six");

@@ -75,6 +75,24 @@ TEST(MemoLines, AsciiBytesSplitAsTheirText) {
   }
 }
 
+TEST(MemoLines, AsciiSplitAgreesForEveryLineLengthBreakAndPlace) {
+  // Lines of every length from empty to longer than a block of 64 bytes, each line break kind,
+  // shifted so that breaks (and the two halves of CR LF) fall on every place of a block.
+  QStringList lines;
+  for (const QByteArray& lineBreak : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+    for (int length = 0; length <= 70; ++length) {
+      for (int shift = 0; shift < 64; shift += 7) {
+        QByteArray bytes(shift, 's');
+        for (int i = 0; i < 5; ++i) bytes += QByteArray(length + i % 2, 'a' + i) + lineBreak;
+        for (const QByteArray& text : {bytes, bytes.chopped(lineBreak.size()), bytes + "end"}) {
+          ASSERT_TRUE(SplitAsciiMemoLines(text, lines));
+          ASSERT_EQ(lines, SplitMemoLines(QString::fromLatin1(text))) << text.toStdString();
+        }
+      }
+    }
+  }
+}
+
 TEST(TrimRightControl, RemovesCodesUpTo32AtTheEndOnly) {
   EXPECT_EQ(TrimRightControl(" a b \t\r\n\x01 "), " a b");
   EXPECT_EQ(TrimRightControl("   "), "");

@@ -4,6 +4,8 @@
 // list, raw file access and running /usr/bin/python3.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "platform/dbf/tz_dbf.h"
 
@@ -32,6 +35,24 @@ inline void WriteAll(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+/// Runs `body` in a child process (a real second process, with its own descriptors, locks and
+/// mappings) and returns its result (0..255), or -1 when it crashed.
+inline int InChild(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int result = 250;
+    try {
+      result = body();
+    } catch (...) {
+      result = 251;
+    }
+    _exit(result);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 inline qint64 FileSize(const QString& path) { return QFile(path).size(); }

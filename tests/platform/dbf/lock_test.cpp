@@ -1,10 +1,6 @@
 // Locks and shared/exclusive opening exclude a second process (a forked child).
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <functional>
 
 #include "dbf_test_support.h"
 #include "platform/dbf/tz_dbf.h"
@@ -12,22 +8,7 @@
 namespace vorlan {
 namespace {
 
-// Runs `body` in a child process and returns its result (0..255), or -1 when it crashed.
-int InChild(const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    int result = 250;
-    try {
-      result = body();
-    } catch (...) {
-      result = 251;
-    }
-    _exit(result);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
+using dbf_test::InChild;
 
 class LockTest : public dbf_test::DbfTest {
  protected:
