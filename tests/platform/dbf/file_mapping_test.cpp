@@ -121,8 +121,14 @@ TEST_P(FileMappingTest, FileCutByAnotherProcessGivesAnErrorAndReadsGoOnWhenItIsB
 }
 
 // The handler answers only for the engine's mappings: a bus error anywhere else ends the
-// process as it would have without it.
+// process as it would have without it. Under AddressSanitizer that is the sanitizer's own
+// handler, in place before ours, which reports the error and aborts.
 using FileMappingSignalTest = dbf_test::DbfTest;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kBusErrorEnd = SIGABRT;
+#else
+constexpr int kBusErrorEnd = SIGBUS;
+#endif
 
 TEST_F(FileMappingSignalTest, BusErrorsElsewhereStillEndTheProcess) {
   {
@@ -157,13 +163,13 @@ TEST_F(FileMappingSignalTest, BusErrorsElsewhereStillEndTheProcess) {
     [[maybe_unused]] const char c = bytes[2 * 4096];
     _exit(4);
   });
-  EXPECT_TRUE(WIFSIGNALED(faulted) && WTERMSIG(faulted) == SIGBUS) << faulted;
+  EXPECT_TRUE(WIFSIGNALED(faulted) && WTERMSIG(faulted) == kBusErrorEnd) << faulted;
   // A SIGBUS sent by a process.
   const int sent = endOfChild([] {
     kill(getpid(), SIGBUS);
     _exit(5);
   });
-  EXPECT_TRUE(WIFSIGNALED(sent) && WTERMSIG(sent) == SIGBUS) << sent;
+  EXPECT_TRUE(WIFSIGNALED(sent) && WTERMSIG(sent) == kBusErrorEnd) << sent;
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, FileMappingTest, ::testing::Values(true, false),
