@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,7 +85,8 @@ class PosixOps final : public FileOps {
       const QString candidate =
           prefix + QString::number(QRandomGenerator::global()->generate(), 16).toUpper() + ".tmp";
       const QByteArray name = QFile::encodeName(candidate);
-      const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      // Read and write: a file mapped for writing needs both.
+      const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
       if (fd < 0) {
         if (errno == EEXIST) continue;
         error = SystemError(QStringLiteral("cannot create"), candidate);
@@ -169,6 +171,32 @@ class PosixOps final : public FileOps {
     }
     return true;
   }
+
+  bool Reserve(Handle handle, int64_t size, QString& error) override {
+    // posix_fallocate writes the blocks itself where the file system cannot reserve them.
+    int result = EINTR;
+    while (result == EINTR) result = ::posix_fallocate(handle, 0, static_cast<off_t>(size));
+    if (result == 0) return true;
+    error = QString::fromLocal8Bit(std::strerror(result));
+    return false;
+  }
+
+  uint8_t* Map(Handle handle, int64_t size, QString& error) override {
+    void* at =
+        ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, handle, 0);
+    if (at == MAP_FAILED) {
+      error = ErrnoText();
+      return nullptr;
+    }
+#if defined(MADV_POPULATE_WRITE)
+    // Every page faulted in now, in one call, rather than one fault per page while the
+    // caller fills them. Older kernels refuse the advice; the pages then come on first touch.
+    (void)::madvise(at, static_cast<size_t>(size), MADV_POPULATE_WRITE);
+#endif
+    return static_cast<uint8_t*>(at);
+  }
+
+  void Unmap(uint8_t* at, int64_t size) override { ::munmap(at, static_cast<size_t>(size)); }
 
   bool Sync(Handle handle, QString& error) override {
     if (::fsync(handle) == 0) return true;
@@ -278,6 +306,10 @@ bool SafeFileWriter::Append(std::span<const uint8_t> bytes) {
     if (error_.isEmpty()) error_ = QStringLiteral("%1 is not open for writing").arg(target_);
     return false;
   }
+  if (!mapped_.empty()) {
+    error_ = QStringLiteral("%1 is mapped for writing").arg(target_);
+    return false;
+  }
   if (bytes.empty()) return true;
   QString reason;
   if (ops_.Write(handle_, bytes.data(), bytes.size(), reason)) return true;
@@ -299,6 +331,31 @@ bool SafeFileWriter::AppendFrom(int source, int64_t offset, int64_t size) {
   return false;
 }
 
+std::span<uint8_t> SafeFileWriter::MapForWriting(uint64_t size) {
+  if (handle_ < 0 || !mapped_.empty()) {
+    if (error_.isEmpty()) error_ = QStringLiteral("%1 is not open for writing").arg(target_);
+    return {};
+  }
+  if (size == 0) return {};
+  QString reason;
+  const auto length = static_cast<int64_t>(size);
+  uint8_t* at = nullptr;
+  if (!ops_.Reserve(handle_, length, reason) ||
+      (at = ops_.Map(handle_, length, reason)) == nullptr) {
+    error_ = QStringLiteral("cannot write %1: %2").arg(target_, reason);
+    Discard();
+    return {};
+  }
+  mapped_ = std::span<uint8_t>(at, static_cast<size_t>(size));
+  return mapped_;
+}
+
+void SafeFileWriter::Unmap() {
+  if (mapped_.empty()) return;
+  ops_.Unmap(mapped_.data(), static_cast<int64_t>(mapped_.size()));
+  mapped_ = {};
+}
+
 bool SafeFileWriter::Commit() {
   if (!Finish() || !Place()) return false;
   return !options_.durable || ops_.SyncFolderOf(target_, error_);
@@ -309,6 +366,7 @@ bool SafeFileWriter::Finish() {
     if (error_.isEmpty()) error_ = QStringLiteral("%1 is not open for writing").arg(target_);
     return false;
   }
+  Unmap();  // its pages stay in the file, and a flush below takes them
   QString reason;
   if (options_.durable && !ops_.Sync(handle_, reason)) {
     error_ = QStringLiteral("cannot write %1 to the disk: %2").arg(target_, reason);
@@ -340,6 +398,7 @@ bool SafeFileWriter::Place() {
 }
 
 void SafeFileWriter::Discard() {
+  Unmap();
   if (handle_ >= 0) {
     QString ignored;
     ops_.Close(handle_, ignored);

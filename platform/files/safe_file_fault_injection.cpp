@@ -59,6 +59,18 @@ bool FaultInjectingFileOps::CopyFrom(Handle handle, int source, int64_t offset, 
   return real_.CopyFrom(handle, source, offset, size, error);
 }
 
+bool FaultInjectingFileOps::Reserve(Handle handle, int64_t size, QString& error) {
+  if (Fails(QStringLiteral("reserve"), error)) return false;
+  return real_.Reserve(handle, size, error);
+}
+
+uint8_t* FaultInjectingFileOps::Map(Handle handle, int64_t size, QString& error) {
+  if (Fails(QStringLiteral("map"), error)) return nullptr;
+  return real_.Map(handle, size, error);
+}
+
+void FaultInjectingFileOps::Unmap(uint8_t* at, int64_t size) { real_.Unmap(at, size); }
+
 bool FaultInjectingFileOps::Sync(Handle handle, QString& error) {
   if (Fails(QStringLiteral("sync"), error)) return false;
   return real_.Sync(handle, error);
