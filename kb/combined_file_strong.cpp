@@ -287,8 +287,8 @@ ReadOutcome ReadStrong(const QString& fileName, const StrongKey* givenKey, const
   const std::vector<uint8_t> finalData = FinalAdditionalData(*header, trailerBytes);
 
   // Where each plain byte goes: the entries in order, each with its member file (or none).
-  // The writers are declared before the reader, whose helper thread opens and maps them while
-  // the key is derived.
+  // The writers are declared before the reader, whose helper thread opens and reserves them
+  // while the key is derived.
   std::vector<std::unique_ptr<SafeFileWriter>> writers;
   std::vector<PlainTarget> targets;
   std::vector<QString> emptied;  // working files of members the file does not hold

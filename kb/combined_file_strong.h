@@ -51,9 +51,8 @@ bool WriteStrongCombinedFile(const StrongKey& key, const QString& workingBasePat
                              FileOps& ops = PosixFileOps());
 
 /// Extracts the members of a strong file to the working base path (0600), or nothing at all
-/// unless the outcome is kRead. The messages are deciphered on this thread straight into the
-/// mapped member files, which a helper thread makes while it reads ahead
-/// (strong_message_reader.h).
+/// unless the outcome is kRead. The messages are deciphered on this thread and a helper thread,
+/// which makes the member files first (strong_message_reader.h).
 ReadOutcome ReadStrongCombinedFile(const QString& fileName, const StrongKey& key,
                                    const QString& workingBasePath, QString* error = nullptr,
                                    FileOps& ops = PosixFileOps());

@@ -71,6 +71,9 @@ StrongMessageReader::StrongMessageReader(const QString& fileName, qint64 begin, 
 StrongMessageReader::~StrongMessageReader() {
   Stop();
   if (fd_ >= 0) ::close(fd_);
+  for (Worker& worker : workers_) {
+    if (worker.plain) sodium_memzero(worker.plain.get(), plainCapacity_);
+  }
 }
 
 void StrongMessageReader::Stop() {
@@ -94,7 +97,7 @@ void StrongMessageReader::Helper() {
   changed_.wait(lock, [this] { return stop_ || started_; });
   if (!stop_ && prepared) {
     lock.unlock();
-    DecipherRuns(finalData_);
+    DecipherRuns(workers_[1], finalData_);
     lock.lock();
   }
   helperDone_ = true;
@@ -102,14 +105,21 @@ void StrongMessageReader::Helper() {
 }
 
 bool StrongMessageReader::Prepare() {
-  mapped_.resize(targets_.size());
   for (size_t i = 0; i < targets_.size(); ++i) {
     SafeFileWriter* writer = targets_[i].writer;
-    if (!writer) continue;
-    if (!writer->Open() || (mapped_[i] = writer->MapForWriting(targets_[i].size)).empty()) {
+    if (writer && (!writer->Open() || !writer->Reserve(targets_[i].size))) {
       Fail(0, ReadOutcome::kFailed, writer->error());
       return false;
     }
+  }
+  // Touched now, so that their pages are in place before the deciphering starts.
+  const size_t messages = std::min(kMessagesPerRun, messageCount_);
+  plainCapacity_ = messages * sf::kChunkSize;
+  for (Worker& worker : workers_) {
+    worker.cipher.reset(new uint8_t[messages * kFullMessage]);
+    worker.plain.reset(new uint8_t[plainCapacity_]);
+    std::memset(worker.cipher.get(), 0, messages * kFullMessage);
+    std::memset(worker.plain.get(), 0, plainCapacity_);
   }
   authenticators_.resize(messageCount_ * kSecretStreamAuthenticatorSize);
   for (size_t message = 0; message < messageCount_; ++message) {
@@ -139,37 +149,27 @@ void StrongMessageReader::Fail(size_t message, ReadOutcome outcome, const QStrin
   failed_ = true;
 }
 
-std::span<uint8_t> StrongMessageReader::DirectPlace(uint64_t offset, size_t size) const {
-  for (size_t t = 0; t < targets_.size(); ++t) {
-    const uint64_t start = targetStarts_[t];
-    if (offset < start || offset - start >= targets_[t].size) continue;
-    if (mapped_[t].empty() || targets_[t].size - (offset - start) < size) return {};
-    return mapped_[t].subspan(static_cast<size_t>(offset - start), size);
-  }
-  return {};
-}
-
-void StrongMessageReader::Scatter(uint64_t offset, std::span<const uint8_t> plain) const {
+bool StrongMessageReader::WriteRun(uint64_t offset, std::span<const uint8_t> plain,
+                                   QString& reason) const {
   const uint64_t end = offset + plain.size();
   for (size_t t = 0; t < targets_.size(); ++t) {
     const uint64_t start = targetStarts_[t];
     const uint64_t from = std::max(offset, start);
     const uint64_t to = std::min(end, start + targets_[t].size);
-    if (from >= to || mapped_[t].empty()) continue;
-    std::memcpy(mapped_[t].data() + (from - start), plain.data() + (from - offset),
-                static_cast<size_t>(to - from));
+    if (from >= to || !targets_[t].writer) continue;
+    if (!targets_[t].writer->WriteAt(
+            from - start, plain.subspan(static_cast<size_t>(from - offset), to - from), reason)) {
+      return false;
+    }
   }
+  return true;
 }
 
-void StrongMessageReader::DecipherRuns(std::span<const uint8_t> finalData) {
-  Worker worker;
-  worker.cipher.reset(new uint8_t[kMessagesPerRun * kFullMessage]);
-  worker.scratch.resize(sf::kChunkSize);
+void StrongMessageReader::DecipherRuns(Worker& worker, std::span<const uint8_t> finalData) {
   while (!failed_) {
     const size_t run = nextRun_++;
     if (run >= runCount_ || !DecipherRun(run, worker, finalData)) break;
   }
-  sodium_memzero(worker.scratch.data(), worker.scratch.size());
 }
 
 bool StrongMessageReader::DecipherRun(size_t run, Worker& worker,
@@ -178,27 +178,24 @@ bool StrongMessageReader::DecipherRun(size_t run, Worker& worker,
   const size_t last = std::min(messageCount_, first + kMessagesPerRun);
   const qint64 from = MessageOffset(first);
   const qint64 to = std::min(end_, MessageOffset(last));
-  const QString reason = ReadAt(fd_, worker.cipher.get(), static_cast<size_t>(to - from), from);
+  QString reason = ReadAt(fd_, worker.cipher.get(), static_cast<size_t>(to - from), from);
   if (!reason.isEmpty()) {
     Fail(first, ReadOutcome::kFailed,
          QStringLiteral("cannot read %1 at offset %2: %3").arg(fileName_).arg(from).arg(reason));
     return false;
   }
   SecretStreamReader& stream = *runStarts_[run];
-  for (size_t message = first; message < last && !failed_; ++message) {
+  size_t plainSize = 0;
+  for (size_t message = first; message < last; ++message) {
+    if (failed_) return false;
     const qint64 at = MessageOffset(message);
     const size_t length = static_cast<size_t>(std::min<qint64>(kFullMessage, to - at));
     const size_t plainLength = length - sf::kMessageOverhead;
-    const uint64_t offset = static_cast<uint64_t>(message) * sf::kChunkSize;
     const bool lastMessage = message + 1 == messageCount_;
-    // Straight into the member file, or through the scratch buffer when the message
-    // straddles two members or belongs to a member that is not kept.
-    std::span<uint8_t> out = DirectPlace(offset, plainLength);
-    const bool direct = !out.empty();
-    if (!direct) out = std::span<uint8_t>(worker.scratch).first(plainLength);
     bool final = false;
     if (!stream.Pull(std::span<const uint8_t>(worker.cipher.get() + (at - from), length),
-                     lastMessage ? finalData : std::span<const uint8_t>(), out, final) ||
+                     lastMessage ? finalData : std::span<const uint8_t>(),
+                     std::span<uint8_t>(worker.plain.get() + plainSize, plainLength), final) ||
         final != lastMessage) {
       Fail(message, ReadOutcome::kDamaged,
            QStringLiteral("%1: the file has been changed or damaged (message at offset %2)")
@@ -206,7 +203,12 @@ bool StrongMessageReader::DecipherRun(size_t run, Worker& worker,
                .arg(at));
       return false;
     }
-    if (!direct) Scatter(offset, out);
+    plainSize += plainLength;
+  }
+  if (!WriteRun(static_cast<uint64_t>(first) * sf::kChunkSize,
+                std::span<const uint8_t>(worker.plain.get(), plainSize), reason)) {
+    Fail(first, ReadOutcome::kFailed, reason);
+    return false;
   }
   return true;
 }
@@ -250,7 +252,7 @@ ReadOutcome StrongMessageReader::Decipher(SecretStreamReader& stream,
     started_ = true;
   }
   changed_.notify_all();
-  DecipherRuns(finalData);
+  DecipherRuns(workers_[0], finalData);
   {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return helperDone_; });

@@ -1,18 +1,22 @@
 #pragma once
 
-// The message region of a strong combined file, deciphered on two threads straight into the
-// member files.
+// The message region of a strong combined file, deciphered on two threads into the member
+// files.
 //
 // As soon as the reader is made, before the key is known, a helper thread makes the members'
-// temporary files, each at its final size with its room reserved, maps them in memory, and
-// collects every message's authenticator. An open does all of that while the key is still
-// being derived. Once the key is there the region is cut into runs of messages that the
-// calling thread and the helper take in turn: each run starts from the stream state that the
-// authenticators before it give (SecretStreamReader::SkipUnchecked), each message is read,
-// authenticated and deciphered into the mapped member bytes (no copy of the plain bytes, no
-// write call per message). The region counts as read only when every message of every run
-// authenticated, which makes the states the runs started from the ones a reading in order
-// reaches.
+// temporary files, each at its final size with its room reserved, sets up the buffers both
+// threads decipher in, and collects every message's authenticator. An open does all of that
+// while the key is still being derived. Once the key is there the region is cut into runs of
+// messages that the calling thread and the helper take in turn: each run starts from the
+// stream state that the authenticators before it give (SecretStreamReader::SkipUnchecked), is
+// read with one call, authenticated and deciphered message by message into the thread's plain
+// buffer, and written with one call per member it falls into, at its place in the member. The
+// region counts as read only when every message of every run authenticated, which makes the
+// states the runs started from the ones a reading in order reaches.
+//
+// The buffers are few and reused on purpose: under a virtual machine that keeps its own page
+// tables, the first touch of every fresh page costs far more than deciphering into it, so
+// mapping the member files, or one buffer per run, is slower than writing through the system.
 
 #include <QString>
 #include <atomic>
@@ -41,11 +45,11 @@ class StrongMessageReader {
  public:
   /// Starts preparing the targets and reading the authenticators of the messages of
   /// `fileName` between the offsets `begin` and `end`. The targets' writers must outlive the
-  /// reader; the helper thread opens and maps them, and nothing else may touch them until
+  /// reader; the helper thread opens and reserves them, and nothing else may touch them until
   /// Decipher returns. Commit them (Finish, Place) after a successful Decipher.
   StrongMessageReader(const QString& fileName, qint64 begin, qint64 end,
                       std::vector<PlainTarget> targets);
-  /// Stops the helper thread.
+  /// Stops the helper thread and wipes the plain buffers.
   ~StrongMessageReader();
   StrongMessageReader(const StrongMessageReader&) = delete;
   StrongMessageReader& operator=(const StrongMessageReader&) = delete;
@@ -65,24 +69,20 @@ class StrongMessageReader {
     ReadOutcome outcome = ReadOutcome::kRead;
     QString reason;
   };
-  /// One deciphering thread's buffers: a run's enciphered bytes, and one message's plain bytes
-  /// when they do not go straight into one member (wiped after use).
+  /// One deciphering thread's buffers: a run's enciphered and plain bytes.
   struct Worker {
     std::unique_ptr<uint8_t[]> cipher;
-    std::vector<uint8_t> scratch;
+    std::unique_ptr<uint8_t[]> plain;
   };
 
   void Helper();
   bool Prepare();
   /// Takes runs until none is left or another thread failed.
-  void DecipherRuns(std::span<const uint8_t> finalData);
+  void DecipherRuns(Worker& worker, std::span<const uint8_t> finalData);
   bool DecipherRun(size_t run, Worker& worker, std::span<const uint8_t> finalData);
   void Fail(size_t message, ReadOutcome outcome, const QString& reason);
-  /// The mapped bytes that take `size` plain bytes from `offset` of the region on, when they
-  /// fall into one kept member; else empty (see Scatter).
-  std::span<uint8_t> DirectPlace(uint64_t offset, size_t size) const;
-  /// Copies `plain`, from `offset` of the region on, to the members it falls into.
-  void Scatter(uint64_t offset, std::span<const uint8_t> plain) const;
+  /// Writes `plain`, from `offset` of the region on, to the members it falls into.
+  bool WriteRun(uint64_t offset, std::span<const uint8_t> plain, QString& reason) const;
   qint64 MessageOffset(size_t message) const;
   void Stop();
 
@@ -93,9 +93,10 @@ class StrongMessageReader {
   size_t messageCount_ = 0;
   bool sizesAddUp_ = false;  // the region holds exactly the targets' plain bytes
   std::vector<PlainTarget> targets_;
-  std::vector<uint64_t> targetStarts_;      // plain offset of each target in the region
-  std::vector<std::span<uint8_t>> mapped_;  // per target: its file's bytes, or empty
-  std::vector<uint8_t> authenticators_;     // the messages', one after the other
+  std::vector<uint64_t> targetStarts_;   // plain offset of each target in the region
+  Worker workers_[2];                    // the calling thread's and the helper's
+  size_t plainCapacity_ = 0;             // bytes of each worker's plain buffer
+  std::vector<uint8_t> authenticators_;  // the messages', one after the other
   std::span<const uint8_t> finalData_;
   size_t runCount_ = 0;
   std::vector<std::unique_ptr<SecretStreamReader>> runStarts_;  // the stream at each run

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,8 +84,7 @@ class PosixOps final : public FileOps {
       const QString candidate =
           prefix + QString::number(QRandomGenerator::global()->generate(), 16).toUpper() + ".tmp";
       const QByteArray name = QFile::encodeName(candidate);
-      // Read and write: a file mapped for writing needs both.
-      const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+      const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
       if (fd < 0) {
         if (errno == EEXIST) continue;
         error = SystemError(QStringLiteral("cannot create"), candidate);
@@ -181,22 +179,21 @@ class PosixOps final : public FileOps {
     return false;
   }
 
-  uint8_t* Map(Handle handle, int64_t size, QString& error) override {
-    void* at =
-        ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, handle, 0);
-    if (at == MAP_FAILED) {
-      error = ErrnoText();
-      return nullptr;
+  bool WriteAt(Handle handle, int64_t offset, const uint8_t* data, size_t size,
+               QString& error) override {
+    while (size > 0) {
+      const ssize_t written = ::pwrite(handle, data, size, static_cast<off_t>(offset));
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        error = ErrnoText();
+        return false;
+      }
+      data += written;
+      offset += written;
+      size -= static_cast<size_t>(written);
     }
-#if defined(MADV_POPULATE_WRITE)
-    // Every page faulted in now, in one call, rather than one fault per page while the
-    // caller fills them. Older kernels refuse the advice; the pages then come on first touch.
-    (void)::madvise(at, static_cast<size_t>(size), MADV_POPULATE_WRITE);
-#endif
-    return static_cast<uint8_t*>(at);
+    return true;
   }
-
-  void Unmap(uint8_t* at, int64_t size) override { ::munmap(at, static_cast<size_t>(size)); }
 
   bool Sync(Handle handle, QString& error) override {
     if (::fsync(handle) == 0) return true;
@@ -306,10 +303,6 @@ bool SafeFileWriter::Append(std::span<const uint8_t> bytes) {
     if (error_.isEmpty()) error_ = QStringLiteral("%1 is not open for writing").arg(target_);
     return false;
   }
-  if (!mapped_.empty()) {
-    error_ = QStringLiteral("%1 is mapped for writing").arg(target_);
-    return false;
-  }
   if (bytes.empty()) return true;
   QString reason;
   if (ops_.Write(handle_, bytes.data(), bytes.size(), reason)) return true;
@@ -331,29 +324,31 @@ bool SafeFileWriter::AppendFrom(int source, int64_t offset, int64_t size) {
   return false;
 }
 
-std::span<uint8_t> SafeFileWriter::MapForWriting(uint64_t size) {
-  if (handle_ < 0 || !mapped_.empty()) {
+bool SafeFileWriter::Reserve(uint64_t size) {
+  if (handle_ < 0) {
     if (error_.isEmpty()) error_ = QStringLiteral("%1 is not open for writing").arg(target_);
-    return {};
+    return false;
   }
-  if (size == 0) return {};
+  if (size == 0) return true;
   QString reason;
-  const auto length = static_cast<int64_t>(size);
-  uint8_t* at = nullptr;
-  if (!ops_.Reserve(handle_, length, reason) ||
-      (at = ops_.Map(handle_, length, reason)) == nullptr) {
-    error_ = QStringLiteral("cannot write %1: %2").arg(target_, reason);
-    Discard();
-    return {};
-  }
-  mapped_ = std::span<uint8_t>(at, static_cast<size_t>(size));
-  return mapped_;
+  if (ops_.Reserve(handle_, static_cast<int64_t>(size), reason)) return true;
+  error_ = QStringLiteral("cannot write %1: %2").arg(target_, reason);
+  Discard();
+  return false;
 }
 
-void SafeFileWriter::Unmap() {
-  if (mapped_.empty()) return;
-  ops_.Unmap(mapped_.data(), static_cast<int64_t>(mapped_.size()));
-  mapped_ = {};
+bool SafeFileWriter::WriteAt(uint64_t offset, std::span<const uint8_t> bytes,
+                             QString& reason) const {
+  if (handle_ < 0) {
+    reason = QStringLiteral("%1 is not open for writing").arg(target_);
+    return false;
+  }
+  if (bytes.empty() ||
+      ops_.WriteAt(handle_, static_cast<int64_t>(offset), bytes.data(), bytes.size(), reason)) {
+    return true;
+  }
+  reason = QStringLiteral("cannot write %1: %2").arg(target_, reason);
+  return false;
 }
 
 bool SafeFileWriter::Commit() {
@@ -366,7 +361,6 @@ bool SafeFileWriter::Finish() {
     if (error_.isEmpty()) error_ = QStringLiteral("%1 is not open for writing").arg(target_);
     return false;
   }
-  Unmap();  // its pages stay in the file, and a flush below takes them
   QString reason;
   if (options_.durable && !ops_.Sync(handle_, reason)) {
     error_ = QStringLiteral("cannot write %1 to the disk: %2").arg(target_, reason);
@@ -398,7 +392,6 @@ bool SafeFileWriter::Place() {
 }
 
 void SafeFileWriter::Discard() {
-  Unmap();
   if (handle_ >= 0) {
     QString ignored;
     ops_.Close(handle_, ignored);

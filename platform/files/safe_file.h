@@ -40,13 +40,12 @@ class FileOps {
   virtual bool CopyFrom(Handle handle, int source, int64_t offset, int64_t size,
                         QString& error) = 0;
   /// Gives the empty file `size` zero bytes whose room on the disk is reserved, so that
-  /// filling them through a mapping cannot run out of space (that is reported here).
+  /// filling them later cannot run out of space (that is reported here).
   virtual bool Reserve(Handle handle, int64_t size, QString& error) = 0;
-  /// Maps the first `size` bytes of the file for writing, shared with the file, its pages
-  /// made present and writable at once where the system can. Null on failure.
-  virtual uint8_t* Map(Handle handle, int64_t size, QString& error) = 0;
-  /// Removes a mapping made by Map; never fails the caller.
-  virtual void Unmap(uint8_t* at, int64_t size) = 0;
+  /// Writes all `size` bytes at `offset`, leaving the file position alone (several threads may
+  /// write different ranges of one file at once).
+  virtual bool WriteAt(Handle handle, int64_t offset, const uint8_t* data, size_t size,
+                       QString& error) = 0;
   /// Flushes the file's data to the disk.
   virtual bool Sync(Handle handle, QString& error) = 0;
   virtual bool Close(Handle handle, QString& error) = 0;
@@ -89,10 +88,12 @@ class SafeFileWriter {
   /// Appends `size` bytes of the open file `source` from `offset` on (FileOps::CopyFrom).
   bool AppendFrom(int source, int64_t offset, int64_t size);
   /// Right after Open, instead of Append: makes the file `size` zero bytes long, its room
-  /// reserved, and returns those bytes mapped in memory for the caller to fill (no write call
-  /// per piece). Empty on failure (see error()). Finish or Discard unmaps them; they must not
-  /// be touched after that.
-  std::span<uint8_t> MapForWriting(uint64_t size);
+  /// reserved, for WriteAt to fill in any order.
+  bool Reserve(uint64_t size);
+  /// Writes `bytes` at `offset` of a reserved file. Several threads may call it at once for
+  /// different ranges: it changes nothing in the writer, and on failure gives the reason in
+  /// `reason` and leaves discarding the file to the caller.
+  bool WriteAt(uint64_t offset, std::span<const uint8_t> bytes, QString& reason) const;
   /// Flushes, closes and renames the temporary file over the target, then flushes the folder.
   /// A failure of the last step is reported although the target already holds the new bytes.
   /// The same as Finish, Place and a flush of the folder.
@@ -109,14 +110,12 @@ class SafeFileWriter {
 
  private:
   void Discard();
-  void Unmap();
 
   QString target_;
   FileOps& ops_;
   WriteOptions options_;
   FileOps::Handle handle_ = -1;
   QString tempPath_;
-  std::span<uint8_t> mapped_;
   QString error_;
   bool committed_ = false;
 };

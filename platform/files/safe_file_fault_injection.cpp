@@ -64,12 +64,15 @@ bool FaultInjectingFileOps::Reserve(Handle handle, int64_t size, QString& error)
   return real_.Reserve(handle, size, error);
 }
 
-uint8_t* FaultInjectingFileOps::Map(Handle handle, int64_t size, QString& error) {
-  if (Fails(QStringLiteral("map"), error)) return nullptr;
-  return real_.Map(handle, size, error);
+bool FaultInjectingFileOps::WriteAt(Handle handle, int64_t offset, const uint8_t* data, size_t size,
+                                    QString& error) {
+  if (Fails(QStringLiteral("write"), error)) {
+    QString ignored;
+    real_.WriteAt(handle, offset, data, size / 2, ignored);
+    return false;
+  }
+  return real_.WriteAt(handle, offset, data, size, error);
 }
-
-void FaultInjectingFileOps::Unmap(uint8_t* at, int64_t size) { real_.Unmap(at, size); }
 
 bool FaultInjectingFileOps::Sync(Handle handle, QString& error) {
   if (Fails(QStringLiteral("sync"), error)) return false;

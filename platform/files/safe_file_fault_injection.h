@@ -32,8 +32,9 @@ class FaultInjectingFileOps final : public FileOps {
   bool Write(Handle handle, const uint8_t* data, size_t size, QString& error) override;
   bool CopyFrom(Handle handle, int source, int64_t offset, int64_t size, QString& error) override;
   bool Reserve(Handle handle, int64_t size, QString& error) override;
-  uint8_t* Map(Handle handle, int64_t size, QString& error) override;
-  void Unmap(uint8_t* at, int64_t size) override;  // not counted: clean-up never fails
+  /// Counted as a "write", as Write is.
+  bool WriteAt(Handle handle, int64_t offset, const uint8_t* data, size_t size,
+               QString& error) override;
   bool Sync(Handle handle, QString& error) override;
   bool Close(Handle handle, QString& error) override;
   bool Rename(const QString& from, const QString& to, QString& error) override;
@@ -42,7 +43,7 @@ class FaultInjectingFileOps final : public FileOps {
   void Remove(const QString& path) override;  // not counted: clean-up never fails
 
   /// Operations counted so far, and their names in order ("create", "write", "copy", "reserve",
-  /// "map", "sync", "close", "rename", "link", "sync-folder").
+  /// "sync", "close", "rename", "link", "sync-folder").
   int operations() const;
   QStringList log() const;
 

@@ -293,10 +293,10 @@ TEST_F(StrongFileTest, AFailureAtAnyFileOperationLosesNothing) {
   }
 }
 
-// The member files are made, sized and mapped on a helper thread while the key is derived: a
-// failure there (no room, no mapping), for the first member or a later one, stops the reading,
-// is reported with its reason, and leaves nothing extracted and the old working file as it was.
-TEST_F(StrongFileTest, AMemberFileFailingOnTheHelperThreadLeavesNothingExtracted) {
+// The plain bytes are written by both deciphering threads, the helper and this one: a write that
+// fails, at the start, half-way or at the end of a file of many runs, stops the reading, is
+// reported with its reason, and leaves nothing extracted and the old working file as it was.
+TEST_F(StrongFileTest, AWriteFailingOnTheWritingThreadLeavesNothingExtracted) {
   WriteMembers(3 * sf::kChunkSize, 90 * sf::kChunkSize + 5);
   const StrongKey key = CheapKey();
   ASSERT_TRUE(Write(key));
@@ -304,22 +304,20 @@ TEST_F(StrongFileTest, AMemberFileFailingOnTheHelperThreadLeavesNothingExtracted
   ASSERT_EQ(ReadStrongCombinedFile(combined, key, target.base, &error, clean), ReadOutcome::kRead)
       << error.toStdString();
   for (const QString& path : target.members) QFile::remove(path);
-  EXPECT_FALSE(clean.log().contains("write"));  // the plain bytes go through the mappings
-  std::vector<int> memberSteps;
+  std::vector<int> writes;
   for (int i = 0; i < clean.operations(); ++i) {
-    if (clean.log()[i] == "reserve" || clean.log()[i] == "map") memberSteps.push_back(i);
+    if (clean.log()[i] == "write") writes.push_back(i);
   }
-  ASSERT_EQ(memberSteps.size(), 8u);  // four members, each reserved and mapped
+  ASSERT_GE(writes.size(), 8u);  // a write per run of messages and per member in it
 
-  for (const int failAt : memberSteps) {
-    SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(failAt).arg(clean.log()[failAt]).toStdString());
+  for (const int failAt : {writes.front(), writes[writes.size() / 2], writes.back()}) {
+    SCOPED_TRACE(failAt);
     ASSERT_TRUE(WriteBytes(target.table(), "old table"));
     FaultInjectingFileOps ops(failAt);
     error.clear();
     EXPECT_EQ(ReadStrongCombinedFile(combined, key, target.base, &error, ops),
               ReadOutcome::kFailed);
-    EXPECT_TRUE(error.contains("injected failure of " + clean.log()[failAt]))
-        << error.toStdString();
+    EXPECT_TRUE(error.contains("injected failure of write")) << error.toStdString();
     EXPECT_EQ(ReadBytes(target.table()), "old table");
     ASSERT_TRUE(QFile::remove(target.table()));
     EXPECT_TRUE(NoTargetMember());
