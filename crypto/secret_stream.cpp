@@ -65,7 +65,31 @@ bool SecretStreamReader::Pull(std::span<const uint8_t> cipher, std::span<const u
     return false;
   }
   final = tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL;
-  return true;
+  return final || tag == crypto_secretstream_xchacha20poly1305_TAG_MESSAGE;
+}
+
+std::unique_ptr<SecretStreamReader> SecretStreamReader::Fork() const {
+  std::unique_ptr<SecretStreamReader> fork(new SecretStreamReader());
+  fork->state_ = state_;
+  fork->started_ = started_;
+  return fork;
+}
+
+// What a successful pull of an ordinary message does to the state (libsodium's secretstream):
+// the nonce is a 32-bit little-endian counter followed by 8 bytes that take the exclusive or
+// of the message's authenticator; the counter counts up and, were it ever to come round to
+// zero, the key is renewed.
+void SecretStreamReader::SkipUnchecked(
+    std::span<const uint8_t, kSecretStreamAuthenticatorSize> authenticator) {
+  constexpr size_t kCounterSize = 4;
+  constexpr size_t kInnerNonceSize = 8;
+  State* state = AsState(state_);
+  static_assert(sizeof(state->nonce) == kCounterSize + kInnerNonceSize);
+  for (size_t i = 0; i < kInnerNonceSize; ++i) state->nonce[kCounterSize + i] ^= authenticator[i];
+  sodium_increment(state->nonce, kCounterSize);
+  if (sodium_is_zero(state->nonce, kCounterSize)) {
+    crypto_secretstream_xchacha20poly1305_rekey(state);
+  }
 }
 
 }  // namespace vorlan

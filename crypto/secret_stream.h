@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -15,6 +16,8 @@ namespace vorlan {
 inline constexpr size_t kSecretStreamHeaderSize = 24;
 /// Bytes a message grows by when enciphered (tag and authenticator).
 inline constexpr size_t kSecretStreamOverhead = 17;
+/// The authenticator: the last bytes of every enciphered message.
+inline constexpr size_t kSecretStreamAuthenticatorSize = 16;
 using SecretStreamHeader = std::array<uint8_t, kSecretStreamHeaderSize>;
 
 class SecretStreamWriter {
@@ -44,8 +47,9 @@ class SecretStreamReader {
   SecretStreamReader(const SecretStreamReader&) = delete;
   SecretStreamReader& operator=(const SecretStreamReader&) = delete;
 
-  /// Deciphers the next message into `out`. False when it was changed, is out of place or was
-  /// made with another key; `final` tells whether it ended the stream.
+  /// Deciphers the next message into `out`. False when it was changed, is out of place, was
+  /// made with another key or carries a tag other than the two a writer sets (an ordinary
+  /// message, or final); `final` tells whether it ended the stream.
   bool Pull(std::span<const uint8_t> cipher, std::span<const uint8_t> additional,
             std::vector<uint8_t>& out, bool& final);
   /// The same into `out`, which must hold exactly `cipher.size()` - kSecretStreamOverhead
@@ -53,7 +57,20 @@ class SecretStreamReader {
   bool Pull(std::span<const uint8_t> cipher, std::span<const uint8_t> additional,
             std::span<uint8_t> out, bool& final);
 
+  /// A reader at the same point of the stream, to be moved on independently.
+  std::unique_ptr<SecretStreamReader> Fork() const;
+  /// Moves past the next message without deciphering or checking it, given its authenticator
+  /// (the last kSecretStreamAuthenticatorSize bytes of the enciphered message): the state of the
+  /// stream after a message follows from its authenticator alone. So several threads can
+  /// decipher one stream, each from its own fork moved to where its messages start. That reads
+  /// the stream exactly as pulling it in order does only if every skipped message is then
+  /// pulled with success (by whichever fork stands before it) and is no final message: a
+  /// skipped message that is not authentic leaves the forks after it at states whose Pulls fail.
+  void SkipUnchecked(std::span<const uint8_t, kSecretStreamAuthenticatorSize> authenticator);
+
  private:
+  SecretStreamReader() = default;
+
   alignas(16) std::array<uint8_t, 64> state_{};
   bool started_ = false;
 };

@@ -287,7 +287,8 @@ ReadOutcome ReadStrong(const QString& fileName, const StrongKey* givenKey, const
   const std::vector<uint8_t> finalData = FinalAdditionalData(*header, trailerBytes);
 
   // Where each plain byte goes: the entries in order, each with its member file (or none).
-  // The writers are declared before the reader, whose helper thread appends to them.
+  // The writers are declared before the reader, whose helper thread opens and reserves them
+  // while the key is derived.
   std::vector<std::unique_ptr<SafeFileWriter>> writers;
   std::vector<PlainTarget> targets;
   std::vector<QString> emptied;  // working files of members the file does not hold
@@ -325,9 +326,6 @@ ReadOutcome ReadStrong(const QString& fileName, const StrongKey* givenKey, const
     return Outcome(ReadOutcome::kWrongPassword, error, QStringLiteral("wrong password"));
   }
 
-  for (const auto& writer : writers) {
-    if (!writer->Open()) return Outcome(ReadOutcome::kFailed, error, writer->error());
-  }
   SecretStreamHeader streamHeader{};
   std::copy_n(header->begin() + sf::kStreamHeaderOffset, sf::kStreamHeaderSize,
               streamHeader.begin());

@@ -51,16 +51,16 @@ bool WriteStrongCombinedFile(const StrongKey& key, const QString& workingBasePat
                              FileOps& ops = PosixFileOps());
 
 /// Extracts the members of a strong file to the working base path (0600), or nothing at all
-/// unless the outcome is kRead. The messages are deciphered on this thread while a helper
-/// thread reads ahead and writes the plain bytes (strong_message_reader.h).
+/// unless the outcome is kRead. The messages are deciphered on this thread and a helper thread,
+/// which makes the member files first (strong_message_reader.h).
 ReadOutcome ReadStrongCombinedFile(const QString& fileName, const StrongKey& key,
                                    const QString& workingBasePath, QString* error = nullptr,
                                    FileOps& ops = PosixFileOps());
 
 /// The same for a password whose key is not derived yet: derives it with the salt and cost of
-/// the file's header while the first messages are read ahead, and leaves it in `key` (for the
-/// saves that follow) whenever the derivation succeeded, also when the password is wrong.
-/// kFailed when the key cannot be derived (no memory for it).
+/// the file's header while the member files are made, and leaves it in `key` (for the saves
+/// that follow) whenever the derivation succeeded, also when the password is wrong. kFailed
+/// when the key cannot be derived (no memory for it).
 ReadOutcome ReadStrongCombinedFile(const QString& fileName, const QString& password,
                                    std::optional<StrongKey>& key, const QString& workingBasePath,
                                    QString* error = nullptr, FileOps& ops = PosixFileOps());

@@ -2,8 +2,12 @@
 
 #include <fcntl.h>
 #include <sodium.h>
+#include <unistd.h>
 
+#include <QFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "kb/combined_file_strong_format.h"
 
@@ -14,46 +18,61 @@ namespace sf = combined_file::strong;
 namespace {
 
 constexpr size_t kFullMessage = sf::kChunkSize + sf::kMessageOverhead;
-/// Messages per batch: 256 KiB of plain bytes per write to a member file.
-constexpr size_t kMessagesPerBatch = 4;
-/// Batches in flight: one being read, one deciphered, one written, and one of slack. The ring
-/// stays small (2 MiB) on purpose: every fresh page costs a fault on its first touch, and on a
-/// virtual machine the faults of a larger ring cost more than the pipelining wins.
-constexpr size_t kRingSize = 4;
+/// Messages per run: 1 MiB of plain bytes, small enough for the two threads to share the work
+/// evenly when one of them is held up, large enough for a read of the file per run.
+constexpr size_t kMessagesPerRun = 16;
+
+QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Reads `size` bytes at `offset`; an empty reason on success.
+QString ReadAt(int fd, uint8_t* into, size_t size, qint64 offset) {
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(fd, into + got, size - got, static_cast<off_t>(offset) + got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return SystemReason(errno);
+    if (n == 0) return QStringLiteral("the file ends early");
+    got += static_cast<size_t>(n);
+  }
+  return QString();
+}
 
 }  // namespace
 
 StrongMessageReader::StrongMessageReader(const QString& fileName, qint64 begin, qint64 end,
                                          std::vector<PlainTarget> targets)
-    : fileName_(fileName),
-      file_(fileName),
-      begin_(begin),
-      end_(std::max(begin, end)),
-      targets_(std::move(targets)) {
-  for (const PlainTarget& target : targets_) targetTotal_ += target.size;
-  const size_t messages = static_cast<size_t>((end_ - begin_ + kFullMessage - 1) / kFullMessage);
-  batchCount_ = (messages + kMessagesPerBatch - 1) / kMessagesPerBatch;
-  ring_.resize(std::min(kRingSize, std::max<size_t>(batchCount_, 1)));
-  cipherCapacity_ = std::min(kMessagesPerBatch * kFullMessage, static_cast<size_t>(end_ - begin_));
-  plainCapacity_ = std::min<size_t>(kMessagesPerBatch * sf::kChunkSize, cipherCapacity_);
-  if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file_.seek(begin_)) {
-    helperFailed_ = true;
-    helperError_ = QStringLiteral("cannot read %1: %2").arg(fileName_, file_.errorString());
+    : fileName_(fileName), begin_(begin), end_(std::max(begin, end)), targets_(std::move(targets)) {
+  uint64_t targetTotal = 0;
+  for (const PlainTarget& target : targets_) {
+    targetStarts_.push_back(targetTotal);
+    targetTotal += target.size;
+  }
+  const auto region = static_cast<uint64_t>(end_ - begin_);
+  messageCount_ = static_cast<size_t>((region + kFullMessage - 1) / kFullMessage);
+  // The plain bytes the messages hold follow from the region's size alone: the member files
+  // are made at their sizes only when they agree (a changed trailer reserves nothing).
+  const uint64_t lastMessage = messageCount_ == 0 ? 0 : region - (messageCount_ - 1) * kFullMessage;
+  sizesAddUp_ = messageCount_ > 0 && lastMessage >= sf::kMessageOverhead &&
+                region - messageCount_ * sf::kMessageOverhead == targetTotal;
+  fd_ = ::open(QFile::encodeName(fileName_).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
+    failure_ = Failure{0, ReadOutcome::kFailed,
+                       QStringLiteral("cannot read %1: %2").arg(fileName_, SystemReason(errno))};
+    prepared_ = helperDone_ = true;
     return;
   }
 #if defined(POSIX_FADV_WILLNEED)
-  // The kernel fetches the rest of the region while the first batches are deciphered (or the
-  // key is still being derived).
-  (void)posix_fadvise(file_.handle(), begin_, end_ - begin_, POSIX_FADV_SEQUENTIAL);
-  (void)posix_fadvise(file_.handle(), begin_, end_ - begin_, POSIX_FADV_WILLNEED);
+  // The kernel fetches the region while the key is still being derived.
+  (void)posix_fadvise(fd_, begin_, end_ - begin_, POSIX_FADV_WILLNEED);
 #endif
   helper_ = std::thread([this] { Helper(); });
 }
 
 StrongMessageReader::~StrongMessageReader() {
   Stop();
-  for (Batch& batch : ring_) {
-    if (batch.plain) sodium_memzero(batch.plain.get(), plainCapacity_);
+  if (fd_ >= 0) ::close(fd_);
+  for (Worker& worker : workers_) {
+    if (worker.plain) sodium_memzero(worker.plain.get(), plainCapacity_);
   }
 }
 
@@ -62,145 +81,183 @@ void StrongMessageReader::Stop() {
     const std::lock_guard lock(mutex_);
     stop_ = true;
   }
+  failed_ = true;  // a run in progress ends at its next message
   changed_.notify_all();
   if (helper_.joinable()) helper_.join();
 }
 
-// The helper thread: reads batches ahead while ring slots are free and writes the deciphered
-// ones, keeping at least two batches ready for the cipher before it turns to writing.
+// The helper thread: makes the member files and reads the authenticators, then waits for the
+// key and deciphers runs beside the calling thread. Nothing is made for a region that cannot
+// hold the members.
 void StrongMessageReader::Helper() {
+  const bool prepared = sizesAddUp_ && Prepare();
   std::unique_lock lock(mutex_);
-  while (written_ < batchCount_) {
-    const auto canRead = [this] { return read_ < batchCount_ && read_ - written_ < ring_.size(); };
-    const auto canWrite = [this] { return written_ < deciphered_; };
-    changed_.wait(lock, [&] { return stop_ || canRead() || canWrite(); });
-    if (stop_) return;
-    const bool reading = canRead() && (!canWrite() || read_ - deciphered_ < 2);
-    const size_t index = reading ? read_ : written_;
+  prepared_ = true;
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return stop_ || started_; });
+  if (!stop_ && prepared) {
     lock.unlock();
-    const bool ok = reading ? ReadBatch(index) : WriteBatch(index);
+    DecipherRuns(workers_[1], finalData_);
     lock.lock();
-    if (!ok) {
-      helperFailed_ = true;
-      changed_.notify_all();
-      return;
-    }
-    ++(reading ? read_ : written_);
-    changed_.notify_all();
   }
+  helperDone_ = true;
+  changed_.notify_all();
 }
 
-bool StrongMessageReader::ReadBatch(size_t index) {
-  Batch& batch = ring_[index % ring_.size()];
-  if (!batch.cipher) {
-    batch.cipher.reset(new uint8_t[cipherCapacity_]);
-    batch.plain.reset(new uint8_t[plainCapacity_]);
-  }
-  const qint64 from = begin_ + static_cast<qint64>(index * kMessagesPerBatch * kFullMessage);
-  const qint64 to = std::min(end_, from + static_cast<qint64>(kMessagesPerBatch * kFullMessage));
-  batch.cipherSize = static_cast<size_t>(to - from);
-  size_t got = 0;
-  while (got < batch.cipherSize) {
-    const qint64 n = file_.read(reinterpret_cast<char*>(batch.cipher.get() + got),
-                                static_cast<qint64>(batch.cipherSize - got));
-    if (n <= 0) {
-      const std::lock_guard lock(mutex_);
-      helperError_ = QStringLiteral("cannot read %1 at offset %2: %3")
-                         .arg(fileName_)
-                         .arg(from + static_cast<qint64>(got))
-                         .arg(n < 0 ? file_.errorString() : QStringLiteral("the file ends early"));
+bool StrongMessageReader::Prepare() {
+  for (size_t i = 0; i < targets_.size(); ++i) {
+    SafeFileWriter* writer = targets_[i].writer;
+    if (writer && (!writer->Open() || !writer->Reserve(targets_[i].size))) {
+      Fail(0, ReadOutcome::kFailed, writer->error());
       return false;
     }
-    got += static_cast<size_t>(n);
+  }
+  // Touched now, so that their pages are in place before the deciphering starts.
+  const size_t messages = std::min(kMessagesPerRun, messageCount_);
+  plainCapacity_ = messages * sf::kChunkSize;
+  for (Worker& worker : workers_) {
+    worker.cipher.reset(new uint8_t[messages * kFullMessage]);
+    worker.plain.reset(new uint8_t[plainCapacity_]);
+    std::memset(worker.cipher.get(), 0, messages * kFullMessage);
+    std::memset(worker.plain.get(), 0, plainCapacity_);
+  }
+  authenticators_.resize(messageCount_ * kSecretStreamAuthenticatorSize);
+  for (size_t message = 0; message < messageCount_; ++message) {
+    const qint64 at = std::min(end_, MessageOffset(message + 1)) -
+                      static_cast<qint64>(kSecretStreamAuthenticatorSize);
+    const QString reason =
+        ReadAt(fd_, authenticators_.data() + message * kSecretStreamAuthenticatorSize,
+               kSecretStreamAuthenticatorSize, at);
+    if (!reason.isEmpty()) {
+      Fail(0, ReadOutcome::kFailed,
+           QStringLiteral("cannot read %1 at offset %2: %3").arg(fileName_).arg(at).arg(reason));
+      return false;
+    }
   }
   return true;
 }
 
-bool StrongMessageReader::WriteBatch(size_t index) {
-  Batch& batch = ring_[index % ring_.size()];
-  std::span<const uint8_t> bytes(batch.plain.get(), batch.plainSize);
-  while (!bytes.empty() && currentTarget_ < targets_.size()) {
-    PlainTarget& target = targets_[currentTarget_];
-    const size_t take = static_cast<size_t>(std::min<uint64_t>(bytes.size(), target.size));
-    if (target.writer && !target.writer->Append(bytes.first(take))) {
-      const std::lock_guard lock(mutex_);
-      helperError_ = target.writer->error();
+qint64 StrongMessageReader::MessageOffset(size_t message) const {
+  return begin_ + static_cast<qint64>(message * kFullMessage);
+}
+
+void StrongMessageReader::Fail(size_t message, ReadOutcome outcome, const QString& reason) {
+  const std::lock_guard lock(mutex_);
+  if (failure_.outcome == ReadOutcome::kRead || message < failure_.message) {
+    failure_ = Failure{message, outcome, reason};
+  }
+  failed_ = true;
+}
+
+bool StrongMessageReader::WriteRun(uint64_t offset, std::span<const uint8_t> plain,
+                                   QString& reason) const {
+  const uint64_t end = offset + plain.size();
+  for (size_t t = 0; t < targets_.size(); ++t) {
+    const uint64_t start = targetStarts_[t];
+    const uint64_t from = std::max(offset, start);
+    const uint64_t to = std::min(end, start + targets_[t].size);
+    if (from >= to || !targets_[t].writer) continue;
+    if (!targets_[t].writer->WriteAt(
+            from - start, plain.subspan(static_cast<size_t>(from - offset), to - from), reason)) {
       return false;
     }
-    target.size -= take;
-    bytes = bytes.subspan(take);
-    if (target.size == 0) ++currentTarget_;
   }
   return true;
 }
 
-ReadOutcome StrongMessageReader::Damaged(const QString& where, QString* error) {
-  Stop();
-  if (error) {
-    *error = QStringLiteral("%1: the file has been changed or damaged (%2)").arg(fileName_, where);
+void StrongMessageReader::DecipherRuns(Worker& worker, std::span<const uint8_t> finalData) {
+  while (!failed_) {
+    const size_t run = nextRun_++;
+    if (run >= runCount_ || !DecipherRun(run, worker, finalData)) break;
   }
-  return ReadOutcome::kDamaged;
+}
+
+bool StrongMessageReader::DecipherRun(size_t run, Worker& worker,
+                                      std::span<const uint8_t> finalData) {
+  const size_t first = run * kMessagesPerRun;
+  const size_t last = std::min(messageCount_, first + kMessagesPerRun);
+  const qint64 from = MessageOffset(first);
+  const qint64 to = std::min(end_, MessageOffset(last));
+  QString reason = ReadAt(fd_, worker.cipher.get(), static_cast<size_t>(to - from), from);
+  if (!reason.isEmpty()) {
+    Fail(first, ReadOutcome::kFailed,
+         QStringLiteral("cannot read %1 at offset %2: %3").arg(fileName_).arg(from).arg(reason));
+    return false;
+  }
+  SecretStreamReader& stream = *runStarts_[run];
+  size_t plainSize = 0;
+  for (size_t message = first; message < last; ++message) {
+    if (failed_) return false;
+    const qint64 at = MessageOffset(message);
+    const size_t length = static_cast<size_t>(std::min<qint64>(kFullMessage, to - at));
+    const size_t plainLength = length - sf::kMessageOverhead;
+    const bool lastMessage = message + 1 == messageCount_;
+    bool final = false;
+    if (!stream.Pull(std::span<const uint8_t>(worker.cipher.get() + (at - from), length),
+                     lastMessage ? finalData : std::span<const uint8_t>(),
+                     std::span<uint8_t>(worker.plain.get() + plainSize, plainLength), final) ||
+        final != lastMessage) {
+      Fail(message, ReadOutcome::kDamaged,
+           QStringLiteral("%1: the file has been changed or damaged (message at offset %2)")
+               .arg(fileName_)
+               .arg(at));
+      return false;
+    }
+    plainSize += plainLength;
+  }
+  if (!WriteRun(static_cast<uint64_t>(first) * sf::kChunkSize,
+                std::span<const uint8_t>(worker.plain.get(), plainSize), reason)) {
+    Fail(first, ReadOutcome::kFailed, reason);
+    return false;
+  }
+  return true;
 }
 
 ReadOutcome StrongMessageReader::Decipher(SecretStreamReader& stream,
                                           std::span<const uint8_t> finalData, QString* error) {
-  const auto helperFailure = [&] {
+  const auto finish = [&] {
     Stop();
-    if (error) *error = helperError_;
-    return ReadOutcome::kFailed;
+    if (failure_.outcome != ReadOutcome::kRead && error) *error = failure_.reason;
+    return failure_.outcome;
   };
-  const size_t messages = static_cast<size_t>((end_ - begin_ + kFullMessage - 1) / kFullMessage);
-  if (messages == 0) return Damaged(QStringLiteral("no message"), error);
-  uint64_t plainSeen = 0;
-  for (size_t index = 0; index < batchCount_; ++index) {
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return read_ > index || helperFailed_; });
-      if (helperFailed_) {
-        lock.unlock();
-        return helperFailure();
-      }
-    }
-    Batch& batch = ring_[index % ring_.size()];
-    size_t plainSize = 0;
-    for (size_t at = 0; at < batch.cipherSize; at += kFullMessage) {
-      const size_t message = index * kMessagesPerBatch + at / kFullMessage;
-      const size_t length = std::min(kFullMessage, batch.cipherSize - at);
-      const bool last = message + 1 == messages;
-      bool final = false;
-      if (length < sf::kMessageOverhead ||
-          !stream.Pull(
-              std::span<const uint8_t>(batch.cipher.get() + at, length),
-              last ? finalData : std::span<const uint8_t>(),
-              std::span<uint8_t>(batch.plain.get() + plainSize, length - sf::kMessageOverhead),
-              final) ||
-          final != last) {
-        return Damaged(QStringLiteral("message at offset %1")
-                           .arg(begin_ + static_cast<qint64>(message * kFullMessage)),
-                       error);
-      }
-      plainSize += length - sf::kMessageOverhead;
-    }
-    batch.plainSize = plainSize;
-    plainSeen += plainSize;
-    if (plainSeen > targetTotal_) return Damaged(QStringLiteral("member sizes"), error);
-    {
-      const std::lock_guard lock(mutex_);
-      ++deciphered_;
-    }
-    changed_.notify_all();
-  }
-  if (plainSeen != targetTotal_) return Damaged(QStringLiteral("member sizes"), error);
+  const auto damaged = [&](const QString& where) {
+    Fail(0, ReadOutcome::kDamaged,
+         QStringLiteral("%1: the file has been changed or damaged (%2)").arg(fileName_, where));
+    return finish();
+  };
   {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return written_ == batchCount_ || helperFailed_; });
-    if (helperFailed_) {
+    changed_.wait(lock, [this] { return prepared_; });
+    // A file that cannot be opened, or member files that cannot be made.
+    if (failure_.outcome != ReadOutcome::kRead) {
       lock.unlock();
-      return helperFailure();
+      return finish();
     }
   }
-  Stop();
-  return ReadOutcome::kRead;
+  if (messageCount_ == 0) return damaged(QStringLiteral("no message"));
+  if (!sizesAddUp_) return damaged(QStringLiteral("member sizes"));
+
+  // Where each run starts in the stream, from the authenticators of the messages before it.
+  runCount_ = (messageCount_ + kMessagesPerRun - 1) / kMessagesPerRun;
+  const std::unique_ptr<SecretStreamReader> cursor = stream.Fork();
+  for (size_t message = 0; message < messageCount_; ++message) {
+    if (message % kMessagesPerRun == 0) runStarts_.push_back(cursor->Fork());
+    cursor->SkipUnchecked(std::span<const uint8_t, kSecretStreamAuthenticatorSize>(
+        authenticators_.data() + message * kSecretStreamAuthenticatorSize,
+        kSecretStreamAuthenticatorSize));
+  }
+  {
+    const std::lock_guard lock(mutex_);
+    finalData_ = finalData;
+    started_ = true;
+  }
+  changed_.notify_all();
+  DecipherRuns(workers_[0], finalData);
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return helperDone_; });
+  }
+  return finish();
 }
 
 }  // namespace vorlan

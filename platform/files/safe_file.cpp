@@ -170,6 +170,31 @@ class PosixOps final : public FileOps {
     return true;
   }
 
+  bool Reserve(Handle handle, int64_t size, QString& error) override {
+    // posix_fallocate writes the blocks itself where the file system cannot reserve them.
+    int result = EINTR;
+    while (result == EINTR) result = ::posix_fallocate(handle, 0, static_cast<off_t>(size));
+    if (result == 0) return true;
+    error = QString::fromLocal8Bit(std::strerror(result));
+    return false;
+  }
+
+  bool WriteAt(Handle handle, int64_t offset, const uint8_t* data, size_t size,
+               QString& error) override {
+    while (size > 0) {
+      const ssize_t written = ::pwrite(handle, data, size, static_cast<off_t>(offset));
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        error = ErrnoText();
+        return false;
+      }
+      data += written;
+      offset += written;
+      size -= static_cast<size_t>(written);
+    }
+    return true;
+  }
+
   bool Sync(Handle handle, QString& error) override {
     if (::fsync(handle) == 0) return true;
     error = ErrnoText();
@@ -296,6 +321,33 @@ bool SafeFileWriter::AppendFrom(int source, int64_t offset, int64_t size) {
   if (ops_.CopyFrom(handle_, source, offset, size, reason)) return true;
   error_ = QStringLiteral("cannot write %1: %2").arg(target_, reason);
   Discard();
+  return false;
+}
+
+bool SafeFileWriter::Reserve(uint64_t size) {
+  if (handle_ < 0) {
+    if (error_.isEmpty()) error_ = QStringLiteral("%1 is not open for writing").arg(target_);
+    return false;
+  }
+  if (size == 0) return true;
+  QString reason;
+  if (ops_.Reserve(handle_, static_cast<int64_t>(size), reason)) return true;
+  error_ = QStringLiteral("cannot write %1: %2").arg(target_, reason);
+  Discard();
+  return false;
+}
+
+bool SafeFileWriter::WriteAt(uint64_t offset, std::span<const uint8_t> bytes,
+                             QString& reason) const {
+  if (handle_ < 0) {
+    reason = QStringLiteral("%1 is not open for writing").arg(target_);
+    return false;
+  }
+  if (bytes.empty() ||
+      ops_.WriteAt(handle_, static_cast<int64_t>(offset), bytes.data(), bytes.size(), reason)) {
+    return true;
+  }
+  reason = QStringLiteral("cannot write %1: %2").arg(target_, reason);
   return false;
 }
 

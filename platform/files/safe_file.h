@@ -39,6 +39,13 @@ class FileOps {
   /// kernel where it can (no pass through this process's memory).
   virtual bool CopyFrom(Handle handle, int source, int64_t offset, int64_t size,
                         QString& error) = 0;
+  /// Gives the empty file `size` zero bytes whose room on the disk is reserved, so that
+  /// filling them later cannot run out of space (that is reported here).
+  virtual bool Reserve(Handle handle, int64_t size, QString& error) = 0;
+  /// Writes all `size` bytes at `offset`, leaving the file position alone (several threads may
+  /// write different ranges of one file at once).
+  virtual bool WriteAt(Handle handle, int64_t offset, const uint8_t* data, size_t size,
+                       QString& error) = 0;
   /// Flushes the file's data to the disk.
   virtual bool Sync(Handle handle, QString& error) = 0;
   virtual bool Close(Handle handle, QString& error) = 0;
@@ -80,6 +87,13 @@ class SafeFileWriter {
   bool Append(std::span<const uint8_t> bytes);
   /// Appends `size` bytes of the open file `source` from `offset` on (FileOps::CopyFrom).
   bool AppendFrom(int source, int64_t offset, int64_t size);
+  /// Right after Open, instead of Append: makes the file `size` zero bytes long, its room
+  /// reserved, for WriteAt to fill in any order.
+  bool Reserve(uint64_t size);
+  /// Writes `bytes` at `offset` of a reserved file. Several threads may call it at once for
+  /// different ranges: it changes nothing in the writer, and on failure gives the reason in
+  /// `reason` and leaves discarding the file to the caller.
+  bool WriteAt(uint64_t offset, std::span<const uint8_t> bytes, QString& reason) const;
   /// Flushes, closes and renames the temporary file over the target, then flushes the folder.
   /// A failure of the last step is reported although the target already holds the new bytes.
   /// The same as Finish, Place and a flush of the folder.

@@ -59,6 +59,21 @@ bool FaultInjectingFileOps::CopyFrom(Handle handle, int source, int64_t offset, 
   return real_.CopyFrom(handle, source, offset, size, error);
 }
 
+bool FaultInjectingFileOps::Reserve(Handle handle, int64_t size, QString& error) {
+  if (Fails(QStringLiteral("reserve"), error)) return false;
+  return real_.Reserve(handle, size, error);
+}
+
+bool FaultInjectingFileOps::WriteAt(Handle handle, int64_t offset, const uint8_t* data, size_t size,
+                                    QString& error) {
+  if (Fails(QStringLiteral("write"), error)) {
+    QString ignored;
+    real_.WriteAt(handle, offset, data, size / 2, ignored);
+    return false;
+  }
+  return real_.WriteAt(handle, offset, data, size, error);
+}
+
 bool FaultInjectingFileOps::Sync(Handle handle, QString& error) {
   if (Fails(QStringLiteral("sync"), error)) return false;
   return real_.Sync(handle, error);

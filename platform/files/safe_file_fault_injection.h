@@ -31,6 +31,10 @@ class FaultInjectingFileOps final : public FileOps {
                   QString& error) override;
   bool Write(Handle handle, const uint8_t* data, size_t size, QString& error) override;
   bool CopyFrom(Handle handle, int source, int64_t offset, int64_t size, QString& error) override;
+  bool Reserve(Handle handle, int64_t size, QString& error) override;
+  /// Counted as a "write", as Write is.
+  bool WriteAt(Handle handle, int64_t offset, const uint8_t* data, size_t size,
+               QString& error) override;
   bool Sync(Handle handle, QString& error) override;
   bool Close(Handle handle, QString& error) override;
   bool Rename(const QString& from, const QString& to, QString& error) override;
@@ -38,8 +42,8 @@ class FaultInjectingFileOps final : public FileOps {
   bool SyncFolderOf(const QString& path, QString& error) override;
   void Remove(const QString& path) override;  // not counted: clean-up never fails
 
-  /// Operations counted so far, and their names in order ("create", "write", "copy", "sync",
-  /// "close", "rename", "link", "sync-folder").
+  /// Operations counted so far, and their names in order ("create", "write", "copy", "reserve",
+  /// "sync", "close", "rename", "link", "sync-folder").
   int operations() const;
   QStringList log() const;
 

@@ -205,5 +205,67 @@ TEST(SecretStream, WrittenStreamsReadBackAndDifferEachTime) {
   EXPECT_EQ(std::string(plain.begin(), plain.end()), "topic text");
 }
 
+// Several threads read one stream from forks moved past the messages before theirs: each fork
+// deciphers its message as the reader that pulled every message in order does, and a fork moved
+// past a changed authenticator finds nothing that authenticates.
+TEST(SecretStream, ForksMovedPastAuthenticatorsReadLikeOneReaderInOrder) {
+  const std::array<uint8_t, 32> key = CountingKey();
+  SecretStreamWriter writer(key);
+  const std::vector<std::string> texts = {"first", "second", "", "fourth", "last"};
+  std::vector<std::vector<uint8_t>> messages;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    messages.emplace_back();
+    writer.Push(Text(texts[i].c_str()), i + 1 == texts.size() ? Text("ad") : Text(""),
+                i + 1 == texts.size(), messages.back());
+  }
+  const auto authenticator = [&](size_t i) {
+    return std::span<const uint8_t, kSecretStreamAuthenticatorSize>(
+        messages[i].data() + messages[i].size() - kSecretStreamAuthenticatorSize,
+        kSecretStreamAuthenticatorSize);
+  };
+  const SecretStreamReader start(key, writer.header());
+  for (size_t at = 0; at < messages.size(); ++at) {
+    SCOPED_TRACE(at);
+    const std::unique_ptr<SecretStreamReader> fork = start.Fork();
+    for (size_t i = 0; i < at; ++i) fork->SkipUnchecked(authenticator(i));
+    std::vector<uint8_t> plain;
+    bool final = false;
+    const bool last = at + 1 == messages.size();
+    ASSERT_TRUE(fork->Pull(messages[at], last ? Text("ad") : Text(""), plain, final));
+    EXPECT_EQ(std::string(plain.begin(), plain.end()), texts[at]);
+    EXPECT_EQ(final, last);
+  }
+
+  std::array<uint8_t, kSecretStreamAuthenticatorSize> changed{};
+  std::copy_n(authenticator(0).begin(), changed.size(), changed.begin());
+  changed[3] ^= 0x01;
+  const std::unique_ptr<SecretStreamReader> misled = start.Fork();
+  misled->SkipUnchecked(changed);
+  std::vector<uint8_t> plain;
+  bool final = false;
+  EXPECT_FALSE(misled->Pull(messages[1], {}, plain, final));
+}
+
+// The writer sets two tags only; a message that authenticates with any other one (which would
+// change how the stream goes on) is refused.
+TEST(SecretStream, TagsNoWriterSetsAreRefused) {
+  const std::array<uint8_t, 32> key = CountingKey();
+  for (const unsigned char tag : {crypto_secretstream_xchacha20poly1305_TAG_PUSH,
+                                  crypto_secretstream_xchacha20poly1305_TAG_REKEY}) {
+    SCOPED_TRACE(int(tag));
+    crypto_secretstream_xchacha20poly1305_state state;
+    SecretStreamHeader header;
+    crypto_secretstream_xchacha20poly1305_init_push(&state, header.data(), key.data());
+    const std::span<const uint8_t> text = Text("odd tag");
+    std::vector<uint8_t> cipher(text.size() + kSecretStreamOverhead);
+    crypto_secretstream_xchacha20poly1305_push(&state, cipher.data(), nullptr, text.data(),
+                                               text.size(), nullptr, 0, tag);
+    SecretStreamReader reader(key, header);
+    std::vector<uint8_t> plain;
+    bool final = false;
+    EXPECT_FALSE(reader.Pull(cipher, {}, plain, final));
+  }
+}
+
 }  // namespace
 }  // namespace vorlan

@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, StrongRoundTrip,
                                            Sizes{sf::kChunkSize - 29, 4},
                                            Sizes{sf::kChunkSize, sf::kChunkSize},
                                            Sizes{3 * sf::kChunkSize + 7, 11},
-                                           // Many messages: the deciphering and the writing
-                                           // threads hand over batches around their ring.
+                                           // Many messages: runs of them deciphered on two
+                                           // threads, some straddling two members.
                                            Sizes{16 * sf::kChunkSize, 0},
                                            Sizes{100 * sf::kChunkSize + 3, 20 * sf::kChunkSize}));
 
@@ -293,9 +293,9 @@ TEST_F(StrongFileTest, AFailureAtAnyFileOperationLosesNothing) {
   }
 }
 
-// The plain bytes are written on a helper thread while this one deciphers: a write that fails
-// there, at the start, half-way or at the end of a file of many batches, stops the reading,
-// is reported with its reason, and leaves nothing extracted and the old working file as it was.
+// The plain bytes are written by both deciphering threads, the helper and this one: a write that
+// fails, at the start, half-way or at the end of a file of many runs, stops the reading, is
+// reported with its reason, and leaves nothing extracted and the old working file as it was.
 TEST_F(StrongFileTest, AWriteFailingOnTheWritingThreadLeavesNothingExtracted) {
   WriteMembers(3 * sf::kChunkSize, 90 * sf::kChunkSize + 5);
   const StrongKey key = CheapKey();
@@ -308,7 +308,7 @@ TEST_F(StrongFileTest, AWriteFailingOnTheWritingThreadLeavesNothingExtracted) {
   for (int i = 0; i < clean.operations(); ++i) {
     if (clean.log()[i] == "write") writes.push_back(i);
   }
-  ASSERT_GE(writes.size(), 8u);  // a write per batch of messages and per member in it
+  ASSERT_GE(writes.size(), 8u);  // a write per run of messages and per member in it
 
   for (const int failAt : {writes.front(), writes[writes.size() / 2], writes.back()}) {
     SCOPED_TRACE(failAt);
@@ -324,8 +324,55 @@ TEST_F(StrongFileTest, AWriteFailingOnTheWritingThreadLeavesNothingExtracted) {
   }
 }
 
+// A file of many runs of messages is deciphered on two threads, each run from the stream state
+// the authenticators before it give. A change anywhere, in the first run, in an authenticator
+// that a later run starts from, in a tag, in the last message, or two messages swapped, is
+// found, and no member is extracted.
+TEST_F(StrongFileTest, DamageInAnyRunOfALargeFileIsFoundAndNothingIsExtracted) {
+  WriteMembers(5 * sf::kChunkSize + 11, 60 * sf::kChunkSize + 5);
+  const StrongKey key = CheapKey();
+  ASSERT_TRUE(Write(key));
+  const QByteArray whole = ReadBytes(combined);
+  constexpr int kMessage = sf::kChunkSize + sf::kMessageOverhead;
+  const auto messageAt = [](int n) { return sf::kHeaderSize + n * kMessage; };
+  const int messages =
+      (whole.size() - sf::kHeaderSize - cf::kTrailerSize + kMessage - 1) / kMessage;
+  ASSERT_GT(messages, 48);  // several runs for each thread
+
+  struct Change {
+    const char* name;
+    int flipAt;     // -1: none
+    int swapFirst;  // messages swapped with the next one; -1: none
+  };
+  const Change changes[] = {
+      {"first run", messageAt(3) + 100, -1},
+      {"authenticator a later run starts from", messageAt(16) - 5, -1},
+      {"tag of a middle message", messageAt(30), -1},
+      {"last message", messageAt(messages - 1) + 2, -1},
+      {"two messages swapped", -1, 20},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    QByteArray bytes = whole;
+    if (c.flipAt >= 0) bytes[c.flipAt] = static_cast<char>(bytes[c.flipAt] ^ 0x04);
+    if (c.swapFirst >= 0) {
+      const QByteArray first = bytes.mid(messageAt(c.swapFirst), kMessage);
+      bytes.replace(messageAt(c.swapFirst), kMessage,
+                    bytes.mid(messageAt(c.swapFirst + 1), kMessage));
+      bytes.replace(messageAt(c.swapFirst + 1), kMessage, first);
+    }
+    ASSERT_TRUE(WriteBytes(combined, bytes));
+    EXPECT_EQ(Read(DatabaseKey::Strong(key)), ReadOutcome::kDamaged);
+    EXPECT_TRUE(error.contains("changed or damaged")) << error.toStdString();
+    EXPECT_TRUE(NoTargetMember());
+  }
+  ASSERT_TRUE(WriteBytes(combined, whole));
+  ASSERT_EQ(Read(DatabaseKey::Strong(key)), ReadOutcome::kRead) << error.toStdString();
+  ExpectTargetMatchesSource();
+}
+
 // An open hands over the password: the key is derived with the header's salt and cost while
-// the file is read ahead, and comes back for the saves that follow.
+// the member files are made, and comes back for the saves that follow.
 TEST_F(StrongFileTest, APasswordReadDerivesTheKeyOfTheFile) {
   WriteMembers(2 * sf::kChunkSize, 700);
   const StrongKey key = CheapKey();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <thread>
 
 #include "platform/files/safe_file_fault_injection.h"
 #include "tests/kb/combined_file_test_support.h"
@@ -72,6 +73,56 @@ TEST_F(SafeFileTest, DestroyingAnUncommittedWriterLeavesTheTargetAlone) {
     ASSERT_TRUE(writer.Open());
     ASSERT_TRUE(writer.Append(Span("new content")));
   }
+  EXPECT_EQ(ReadBytes(target), "old");
+  EXPECT_EQ(FolderEntries(), QStringList{"target.bin"});
+}
+
+// A reserved file is filled in pieces out of order, from two threads at once; it replaces the
+// target only when committed, and a failed reservation (a full disk) leaves the target as it was.
+TEST_F(SafeFileTest, AReservedFileIsFilledOutOfOrderFromTwoThreads) {
+  ASSERT_TRUE(WriteBytes(target, "old"));
+  QByteArray expected(256 * 1024, '\0');
+  for (int i = 0; i < expected.size(); ++i) expected[i] = static_cast<char>('a' + i % 26);
+  {
+    SafeFileWriter writer(target);
+    ASSERT_TRUE(writer.Open());
+    ASSERT_TRUE(writer.Reserve(static_cast<uint64_t>(expected.size())));
+    constexpr int kPiece = 4096;
+    const auto fill = [&](int parity, QString& reason) {
+      for (int at = parity * kPiece; at < expected.size(); at += 2 * kPiece) {
+        if (!writer.WriteAt(static_cast<uint64_t>(at), Span(expected.mid(at, kPiece)), reason)) {
+          return false;
+        }
+      }
+      return true;
+    };
+    QString otherReason;
+    bool otherOk = false;
+    std::thread other([&] { otherOk = fill(1, otherReason); });
+    QString reason;
+    EXPECT_TRUE(fill(0, reason)) << reason.toStdString();
+    other.join();
+    EXPECT_TRUE(otherOk) << otherReason.toStdString();
+    EXPECT_EQ(ReadBytes(target), "old");
+    ASSERT_TRUE(writer.Commit()) << writer.error().toStdString();
+  }
+  EXPECT_EQ(ReadBytes(target), expected);
+
+  ASSERT_TRUE(WriteBytes(target, "old"));
+  FaultInjectingFileOps clean;
+  {
+    SafeFileWriter probe(dir.filePath("probe"), clean);
+    ASSERT_TRUE(probe.Open());
+    ASSERT_TRUE(probe.Reserve(10));
+  }
+  const int reserveAt = static_cast<int>(clean.log().indexOf("reserve"));
+  ASSERT_GE(reserveAt, 0);
+  FaultInjectingFileOps ops(reserveAt);
+  SafeFileWriter writer(target, ops);
+  ASSERT_TRUE(writer.Open());
+  EXPECT_FALSE(writer.Reserve(10));
+  EXPECT_TRUE(writer.error().contains("injected failure of reserve"))
+      << writer.error().toStdString();
   EXPECT_EQ(ReadBytes(target), "old");
   EXPECT_EQ(FolderEntries(), QStringList{"target.bin"});
 }
