@@ -134,8 +134,9 @@ void BM_SaveTopic(benchmark::State& state, bool untilDurable, bool withKey = fal
 }
 BENCHMARK_CAPTURE(BM_SaveTopic, blocked, false)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_SaveTopic, durable, true)->Unit(benchmark::kMillisecond)->UseManualTime();
-// A password: the members cannot be taken from the old file in the clear, so every save
-// enciphers all of them again.
+// A password: the stream is the old file's up to the first changed byte (the changed record near
+// the end of the table); the memo file after it is deciphered from the old file and enciphered
+// again.
 BENCHMARK_CAPTURE(BM_SaveTopic, durable_compatible, true, true)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
