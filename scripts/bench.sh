@@ -161,6 +161,8 @@ for size, figures in [(1000, small), (10000, f)]:
     # rest is deciphered from it and enciphered again.
     ratio_row("  the same with a password", t("BM_SaveTopic/durable_compatible", figures),
               "cp + fsync of the .vnb", cp, 1.5)
+    ratio_row("  the same, first topic", t("BM_SaveTopic/durable_compatible_first", figures),
+              "cp + fsync of the .vnb", cp, None)
     start = start_figures(size)
     if start.get("starts"):
         ratio_row("Start to painted tree (Xvfb)", median(start["starts"]), "read the .vnb once",

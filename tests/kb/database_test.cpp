@@ -493,11 +493,22 @@ TEST_F(DatabaseTest, TrailerOnlyFileOpensWithANewTableAndAnEmptyTree) {
   EXPECT_EQ(db.Table().RecordCount(), 2);
 }
 
+/// The password of the database; empty: none.
+class FailingWriteTest : public DatabaseTest, public ::testing::WithParamInterface<const char*> {};
+
 // A failure at any file operation of adding a topic and closing (tree file, combined file)
 // leaves the combined file as it was, or, from the rename on, complete with the topic; a close
 // that reports failure keeps the working files.
-TEST_F(DatabaseTest, AFailureAtAnyWriteNeverLeavesAHalfWrittenDatabase) {
+TEST_P(FailingWriteTest, AFailureAtAnyWriteNeverLeavesAHalfWrittenDatabase) {
   const QString file = NewDatabase();
+  const QString password = QString::fromLatin1(GetParam());
+  if (!password.isEmpty()) {
+    Database db(Working(), &host_);
+    ASSERT_TRUE(db.OpenDatabase(file).ok());
+    db.SetCurrentKey(PasswordKey(password));
+    ASSERT_TRUE(db.CloseDatabase());
+    host_.password = password;
+  }
   const QByteArray before = ReadBytes(file);
   auto addAndClose = [&](Database& db) {
     const int id = db.Topics().NewTopicId();
@@ -552,6 +563,11 @@ TEST_F(DatabaseTest, AFailureAtAnyWriteNeverLeavesAHalfWrittenDatabase) {
         << "a failed save left its temporary file";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, FailingWriteTest, ::testing::Values("", "compatible password"),
+                         [](const auto& info) {
+                           return std::string(*info.param != '\0' ? "Compatible" : "NoPassword");
+                         });
 
 /// What another program does to the working files of an open database.
 struct VanishCase {
