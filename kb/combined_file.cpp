@@ -168,13 +168,18 @@ bool ReadAt(int fd, int64_t offset, uint8_t* out, int64_t size) {
 /// byte before it left.
 class OldRegion {
  public:
-  OldRegion(int fd, uint32_t key, int64_t size)
-      : fd_(fd), key_(key), size_(size), cipher_(key, CipherDirection::kDecipher) {}
+  OldRegion(int fd, uint32_t key, int64_t size, const CipherCheckpoints& checkpoints)
+      : fd_(fd),
+        key_(key),
+        size_(size),
+        checkpoints_(&checkpoints),
+        cipher_(key, CipherDirection::kDecipher) {}
 
   int fd() const { return fd_; }
   int64_t at() const { return at_; }
   int64_t size() const { return size_; }
   const StreamCipher& cipher() const { return cipher_; }
+  const CipherCheckpoints& checkpoints() const { return *checkpoints_; }
 
   /// Goes back to `at` with the state `cipher` that was current there.
   void Restore(const StreamCipher& cipher, int64_t at) {
@@ -182,10 +187,16 @@ class OldRegion {
     at_ = at;
   }
 
-  /// Moves to `offset`, taking the state over the bytes on the way (from the start again when
-  /// it lies behind).
+  /// Moves to `offset`, taking the state over the bytes on the way, from the last checkpoint
+  /// before it when that lies nearer (from the start again when `offset` lies behind).
   bool MoveTo(int64_t offset) {
     if (offset < at_) Restore(StreamCipher(key_, CipherDirection::kDecipher), 0);
+    const auto after = std::upper_bound(
+        checkpoints_->begin(), checkpoints_->end(), offset,
+        [](int64_t position, const auto& checkpoint) { return position < checkpoint.first; });
+    if (after != checkpoints_->begin() && std::prev(after)->first > at_) {
+      Restore(std::prev(after)->second, std::prev(after)->first);
+    }
     while (at_ < offset) {
       const int64_t count = std::min<int64_t>(offset - at_, kChunkSize);
       if (!Read(count)) return false;
@@ -212,10 +223,14 @@ class OldRegion {
   int fd_;
   uint32_t key_;
   int64_t size_;
+  const CipherCheckpoints* checkpoints_;
   int64_t at_ = 0;
   StreamCipher cipher_;
   std::vector<uint8_t> buffer_;
 };
+
+/// Bytes of the stream between two checkpoints that a save records.
+constexpr int64_t kCheckpointSpacing = 1 << 20;
 
 /// Writes the member region of a file in the compatible mode from the pieces of its members.
 /// As long as the new stream equals the old file's, nothing is written: those bytes are copied
@@ -224,10 +239,13 @@ class OldRegion {
 /// enciphered again (a change at byte p changes every enciphered byte after it).
 class CompatibleRegionWriter {
  public:
-  /// `old` null: no old file to take anything from.
-  CompatibleRegionWriter(SafeFileWriter& writer, uint32_t key, std::optional<OldRegion> old)
+  /// `old` null: no old file to take anything from. The states of the new stream go to
+  /// `checkpoints`.
+  CompatibleRegionWriter(SafeFileWriter& writer, uint32_t key, std::optional<OldRegion> old,
+                         CipherCheckpoints& checkpoints)
       : writer_(writer),
         old_(std::move(old)),
+        checkpoints_(checkpoints),
         cipher_(key, CipherDirection::kEncipher),
         diverged_(!old_),
         buffer_(kChunkSize),
@@ -277,7 +295,11 @@ class CompatibleRegionWriter {
   }
 
   /// Writes what is still the old file's.
-  bool Finish() { return diverged_ || writer_.AppendFrom(old_->fd(), 0, written_); }
+  bool Finish() {
+    if (diverged_) return true;
+    KeepOldCheckpoints();
+    return writer_.AppendFrom(old_->fd(), 0, written_);
+  }
 
   int64_t written() const { return written_; }
 
@@ -308,20 +330,33 @@ class CompatibleRegionWriter {
   // The old file's bytes so far are the new file's; the old state there is the new one.
   bool Diverge() {
     if (written_ > 0 && !writer_.AppendFrom(old_->fd(), 0, written_)) return false;
+    KeepOldCheckpoints();
     cipher_ = old_->cipher().Turned(CipherDirection::kEncipher);
     diverged_ = true;
     return true;
+  }
+
+  // The old file's states up to here, and the one here, are the new stream's.
+  void KeepOldCheckpoints() {
+    for (const auto& checkpoint : old_->checkpoints()) {
+      if (checkpoint.first < written_) checkpoints_.push_back(checkpoint);
+    }
+    checkpoints_.emplace_back(written_, old_->cipher());
   }
 
   bool AppendEnciphered(uint8_t* bytes, int64_t count) {
     const std::span<uint8_t> span(bytes, static_cast<size_t>(count));
     cipher_.Process(span);
     written_ += count;
+    if (written_ - (checkpoints_.empty() ? 0 : checkpoints_.back().first) >= kCheckpointSpacing) {
+      checkpoints_.emplace_back(written_, cipher_.Turned(CipherDirection::kDecipher));
+    }
     return writer_.Append(span);
   }
 
   SafeFileWriter& writer_;
   std::optional<OldRegion> old_;
+  CipherCheckpoints& checkpoints_;
   StreamCipher cipher_;
   bool diverged_;
   int64_t written_ = 0;  // bytes of the new stream taken so far
@@ -330,7 +365,8 @@ class CompatibleRegionWriter {
 };
 
 /// The member region of `oldCombined` when it is a combined file written with `key`.
-std::optional<OldRegion> OldRegionOf(int oldCombined, uint32_t key) {
+std::optional<OldRegion> OldRegionOf(int oldCombined, uint32_t key,
+                                     const CipherCheckpoints& checkpoints) {
   if (oldCombined < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(oldCombined, &st) != 0 || st.st_size < cf::kTrailerSize) return std::nullopt;
@@ -343,7 +379,7 @@ std::optional<OldRegion> OldRegionOf(int oldCombined, uint32_t key) {
       KeyFromBlock(trailer.keyBlock) != key) {
     return std::nullopt;
   }
-  return OldRegion(oldCombined, key, st.st_size - cf::kTrailerSize);
+  return OldRegion(oldCombined, key, st.st_size - cf::kTrailerSize, checkpoints);
 }
 
 }  // namespace
@@ -351,12 +387,15 @@ std::optional<OldRegion> OldRegionOf(int oldCombined, uint32_t key) {
 bool WriteCombinedFileFromPieces(uint32_t key,
                                  const std::array<MemberPieces, cf::kMemberCount>& members,
                                  int oldCombined, const QString& target, Trailer trailer,
-                                 QString* error, FileOps& ops) {
+                                 QString* error, FileOps& ops,
+                                 const CipherCheckpoints& oldCheckpoints,
+                                 CipherCheckpoints* newCheckpoints) {
   if (target.isEmpty()) return Fail(error, QStringLiteral("no combined file name"));
   std::optional<CompatibleRegionWriter> region;
   std::optional<OldRegion> old;
+  CipherCheckpoints checkpoints;
   if (key != 0) {
-    old = OldRegionOf(oldCombined, key);
+    old = OldRegionOf(oldCombined, key, oldCheckpoints);
     const bool usesOld = std::any_of(members.begin(), members.end(), [&](const MemberPieces& m) {
       return std::any_of(m.begin(), m.end(),
                          [&](const MemberPiece& p) { return p.source == oldCombined; });
@@ -367,7 +406,7 @@ bool WriteCombinedFileFromPieces(uint32_t key,
   }
   SafeFileWriter writer(WithExtension(target, cf::kCombinedExtension), ops);
   if (!writer.Open()) return Fail(error, writer.error());
-  if (key != 0) region.emplace(writer, key, std::move(old));
+  if (key != 0) region.emplace(writer, key, std::move(old), checkpoints);
   auto add = [&](const MemberPiece& piece) {
     if (region) {
       const auto* bytes = reinterpret_cast<const uint8_t*>(piece.bytes.constData());
@@ -402,7 +441,9 @@ bool WriteCombinedFileFromPieces(uint32_t key,
     }
   }
   if (region && !region->Finish()) return Fail(error, writer.error());
-  return FinishCombinedFile(writer, trailer, key, error);
+  if (!FinishCombinedFile(writer, trailer, key, error)) return false;
+  if (newCheckpoints) *newCheckpoints = std::move(checkpoints);
+  return true;
 }
 
 std::optional<std::array<std::pair<int64_t, int64_t>, cf::kMemberCount>> MemberLayout(

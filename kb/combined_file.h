@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "crypto/database_key.h"
+#include "crypto/stream_cipher.h"
 #include "kb/combined_file_strong.h"
 #include "kb/combined_file_trailer.h"
 #include "platform/files/safe_file.h"
@@ -43,6 +44,10 @@ struct MemberPiece {
 /// A member's bytes as pieces, in order; empty for a missing member.
 using MemberPieces = std::vector<MemberPiece>;
 
+/// States of the compatible cipher at positions of a member region, ascending: where a reader of
+/// that region can start without reading it from its start.
+using CipherCheckpoints = std::vector<std::pair<int64_t, StreamCipher>>;
+
 /// WriteCombinedFile in the mode without a key (`key` 0) or in the compatible mode, for members
 /// given as pieces (by member index, in the order of combined_file::kMemberExtensions). Crash-safe
 /// like WriteCombinedFile; the bytes written are the same as its.
@@ -53,11 +58,13 @@ using MemberPieces = std::vector<MemberPiece>;
 /// it. With a key, `oldCombined` must have been written with the same key (else the write fails):
 /// as long as the new member region equals the old one it is copied from the old file inside the
 /// kernel; from its first changed byte on the old file's pieces are deciphered and everything is
-/// enciphered again.
+/// enciphered again. `oldCheckpoints` (of `oldCombined`) spare reading it from its start;
+/// `newCheckpoints` receives those of the file written.
 bool WriteCombinedFileFromPieces(
     uint32_t key, const std::array<MemberPieces, combined_file::kMemberCount>& members,
     int oldCombined, const QString& target, Trailer trailer, QString* error = nullptr,
-    FileOps& ops = PosixFileOps());
+    FileOps& ops = PosixFileOps(), const CipherCheckpoints& oldCheckpoints = {},
+    CipherCheckpoints* newCheckpoints = nullptr);
 
 /// Where each member of a combined file without a key or in the compatible mode lies in it: its
 /// offset and size (-1 for a member the file does not hold). Empty when the file is not such a

@@ -38,6 +38,7 @@ struct Database::SavedLayout {
   std::unique_ptr<WatchedFile> combined;  // the file described, held open
   MemberStamp combinedStamp;              // as it was when written or opened
   uint32_t key = 0;                       // its compatible key (0: none)
+  CipherCheckpoints checkpoints;          // its cipher states (compatible mode; may be none)
   std::array<std::pair<int64_t, int64_t>, cf::kMemberCount> regions;  // offset, size (-1: none)
   std::array<std::unique_ptr<WatchedFile>, cf::kMemberCount> watches;
 
@@ -69,6 +70,7 @@ struct Database::Write {
   std::array<MemberPieces, cf::kMemberCount> pieces;
   std::array<bool, cf::kMemberCount> copied{};
   int oldCombined = -1;
+  CipherCheckpoints oldCheckpoints;
   std::unique_ptr<SavedLayout> next;
   bool written = false;
   QString error;
@@ -587,6 +589,7 @@ bool Database::StartWrite() {
     if (layout_ && layout_->key == currentKey_.compatibleKey() &&
         layout_->Describes(currentName_)) {
       write->oldCombined = ::fcntl(layout_->combined->Descriptor(), F_DUPFD_CLOEXEC, 0);
+      write->oldCheckpoints = std::move(layout_->checkpoints);
     }
   }
   for (int i = 0; i < cf::kMemberCount; ++i) {
@@ -619,10 +622,10 @@ bool Database::StartWrite() {
     Trailer trailer = Trailer::ForMembers(QFileInfo(target).fileName());
     if (job->byPieces) {
       std::vector<int> opened;
-      job->written =
-          OpenCopies(job->copies, job->copied, job->pieces, opened, job->error) &&
-          WriteCombinedFileFromPieces(job->key.compatibleKey(), job->pieces, job->oldCombined,
-                                      target, trailer, &job->error, *ops);
+      job->written = OpenCopies(job->copies, job->copied, job->pieces, opened, job->error) &&
+                     WriteCombinedFileFromPieces(
+                         job->key.compatibleKey(), job->pieces, job->oldCombined, target, trailer,
+                         &job->error, *ops, job->oldCheckpoints, &job->next->checkpoints);
       for (const int fd : opened) ::close(fd);
       if (job->written) {
         // What the new file holds, for the next save.

@@ -135,6 +135,8 @@ struct SaveChangeCase {
   std::function<void(Database& db, int id, const QString& combined)> change;
 };
 
+void PrintTo(const SaveChangeCase& change, std::ostream* os) { *os << change.name; }
+
 /// The password of a database saved in the compatible mode; empty: none.
 using SaveChangeParam = std::tuple<SaveChangeCase, const char*>;
 
