@@ -301,8 +301,6 @@ class CompatibleRegionWriter {
     return writer_.AppendFrom(old_->fd(), 0, written_);
   }
 
-  int64_t written() const { return written_; }
-
  private:
   bool AddPlainChunk(const uint8_t* bytes, int64_t count) {
     if (!diverged_) {
