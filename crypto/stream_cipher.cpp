@@ -78,6 +78,38 @@ void StreamCipher::Process(std::span<uint8_t> bytes) {
   }
 }
 
+void StreamCipher::Skip(std::span<const uint8_t> enciphered) {
+  constexpr int kRound = cipher::kCipherDataRegisters;
+  const uint8_t* bytes = enciphered.data();
+  size_t count = enciphered.size();
+  while (count > 0 && next_ != 0) {
+    registers_[next_] = NextRegister(*bytes++, registers_[next_]);
+    --count;
+    next_ = (next_ + 1) % kRound;
+  }
+  if (count >= static_cast<size_t>(kRound)) {
+    std::array<uint16_t, kRound> r;
+    for (int k = 0; k < kRound; ++k) r[k] = registers_[k];
+    while (count >= static_cast<size_t>(kRound)) {
+      for (int k = 0; k < kRound; ++k) r[k] = NextRegister(bytes[k], r[k]);
+      bytes += kRound;
+      count -= kRound;
+    }
+    for (int k = 0; k < kRound; ++k) registers_[k] = r[k];
+  }
+  while (count > 0) {
+    registers_[next_] = NextRegister(*bytes++, registers_[next_]);
+    --count;
+    next_ = (next_ + 1) % kRound;
+  }
+}
+
+StreamCipher StreamCipher::Turned(CipherDirection direction) const {
+  StreamCipher turned = *this;
+  turned.direction_ = direction;
+  return turned;
+}
+
 void CipherBytes(std::span<uint8_t> bytes, uint32_t key, CipherDirection direction) {
   StreamCipher(key, direction).Process(bytes);
 }

@@ -30,6 +30,14 @@ class StreamCipher {
   /// Enciphers or deciphers the next bytes of the stream in place.
   void Process(std::span<uint8_t> bytes);
 
+  /// Moves over the next bytes of the enciphered stream without changing anything: the
+  /// registers absorb enciphered bytes, so the state after them needs no plain text.
+  void Skip(std::span<const uint8_t> enciphered);
+
+  /// The same state working in `direction`: up to where two streams enciphered with one key
+  /// are the same, deciphering one and enciphering the other share their state.
+  StreamCipher Turned(CipherDirection direction) const;
+
  private:
   template <CipherDirection kDirection>
   void ProcessIn(uint8_t* bytes, size_t count);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "crypto/database_key.h"
+#include "crypto/stream_cipher.h"
 #include "kb/combined_file_strong.h"
 #include "kb/combined_file_trailer.h"
 #include "platform/files/safe_file.h"
@@ -43,18 +44,33 @@ struct MemberPiece {
 /// A member's bytes as pieces, in order; empty for a missing member.
 using MemberPieces = std::vector<MemberPiece>;
 
-/// WriteCombinedFile without a key, for members given as pieces (by member index, in the order
-/// of combined_file::kMemberExtensions): the pieces are copied inside the kernel where the file
-/// systems allow it. Crash-safe like WriteCombinedFile.
-bool WritePlainCombinedFile(const std::array<MemberPieces, combined_file::kMemberCount>& members,
-                            const QString& target, Trailer trailer, QString* error = nullptr,
-                            FileOps& ops = PosixFileOps());
+/// States of the compatible cipher at positions of a member region, ascending: where a reader of
+/// that region can start without reading it from its start.
+using CipherCheckpoints = std::vector<std::pair<int64_t, StreamCipher>>;
 
-/// Where each member of a combined file without a key lies in it: its offset and size (-1 for a
-/// member the file does not hold). Empty when the file is not such a file, when an entry runs
-/// past the end of its member region, or when it names a member twice.
-std::optional<std::array<std::pair<int64_t, int64_t>, combined_file::kMemberCount>>
-PlainMemberLayout(const Trailer& trailer, int64_t fileSize);
+/// WriteCombinedFile in the mode without a key (`key` 0) or in the compatible mode, for members
+/// given as pieces (by member index, in the order of combined_file::kMemberExtensions). Crash-safe
+/// like WriteCombinedFile; the bytes written are the same as its.
+///
+/// Pieces whose `source` is `oldCombined` (-1: none) are bytes of the combined file the target
+/// replaces, read where the member region of that file holds them; every other piece is plain.
+/// Without a key, pieces of open files are copied inside the kernel where the file systems allow
+/// it. With a key, `oldCombined` must have been written with the same key (else the write fails):
+/// as long as the new member region equals the old one it is copied from the old file inside the
+/// kernel; from its first changed byte on the old file's pieces are deciphered and everything is
+/// enciphered again. `oldCheckpoints` (of `oldCombined`) spare reading it from its start;
+/// `newCheckpoints` receives those of the file written.
+bool WriteCombinedFileFromPieces(
+    uint32_t key, const std::array<MemberPieces, combined_file::kMemberCount>& members,
+    int oldCombined, const QString& target, Trailer trailer, QString* error = nullptr,
+    FileOps& ops = PosixFileOps(), const CipherCheckpoints& oldCheckpoints = {},
+    CipherCheckpoints* newCheckpoints = nullptr);
+
+/// Where each member of a combined file without a key or in the compatible mode lies in it: its
+/// offset and size (-1 for a member the file does not hold). Empty when the file is not such a
+/// file, when an entry runs past the end of its member region, or when it names a member twice.
+std::optional<std::array<std::pair<int64_t, int64_t>, combined_file::kMemberCount>> MemberLayout(
+    const Trailer& trailer, int64_t fileSize);
 
 /// The trailer of a combined file, read without any check (for reports). Fails only when the
 /// file cannot be read or is shorter than a trailer.

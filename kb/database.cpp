@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "crypto/key_block.h"
 #include "crypto/password_key.h"
 #include "kb/combined_file.h"
 #include "kb/combined_file_create.h"
@@ -30,11 +31,14 @@ namespace vorlan {
 
 namespace cf = combined_file;
 
-/// What the combined file on disk holds, for saves of a database without a password: where each
-/// member lies in it, and a watch per member recording what the table engine wrote since.
+/// What the combined file on disk holds, for saves of a database without a password or in the
+/// compatible mode: where each member lies in it, and a watch per member recording what the
+/// table engine wrote since.
 struct Database::SavedLayout {
   std::unique_ptr<WatchedFile> combined;  // the file described, held open
   MemberStamp combinedStamp;              // as it was when written or opened
+  uint32_t key = 0;                       // its compatible key (0: none)
+  CipherCheckpoints checkpoints;          // its cipher states (compatible mode; may be none)
   std::array<std::pair<int64_t, int64_t>, cf::kMemberCount> regions;  // offset, size (-1: none)
   std::array<std::unique_ptr<WatchedFile>, cf::kMemberCount> watches;
 
@@ -59,13 +63,14 @@ struct Database::Write {
   MemberPaths copies;  // members copied aside whole, as they were when the save was asked for
   DatabaseKey key;
   MemberMarks marks;  // the members' stamps at that moment
-  // Without a key: the members not copied aside, as pieces of `oldCombined` (the combined file
-  // on disk, a descriptor of its own) and of bytes read at the snapshot; and what the new file
-  // will hold.
-  bool plain = false;
+  // Without a key or in the compatible mode: the members not copied aside, as pieces of
+  // `oldCombined` (the combined file on disk, written with the same key; a descriptor of its
+  // own) and of bytes read at the snapshot; and what the new file will hold.
+  bool byPieces = false;
   std::array<MemberPieces, cf::kMemberCount> pieces;
   std::array<bool, cf::kMemberCount> copied{};
   int oldCombined = -1;
+  CipherCheckpoints oldCheckpoints;
   std::unique_ptr<SavedLayout> next;
   bool written = false;
   QString error;
@@ -317,7 +322,7 @@ OpenResult Database::OpenDatabase(const QString& fileName, const OpenOptions& op
       return Fail(OpenOutcome::kExtractFailed, target, CannotOpenMessage(target, reason), true);
   }
   // The members now hold what the file holds: saves copy from it what stays unchanged.
-  if (options.forWriting && protection->mode == EncryptionMode::kNone && cutMembers.isEmpty()) {
+  if (options.forWriting && protection->mode != EncryptionMode::kStrong && cutMembers.isEmpty()) {
     StartLayout(target);
   }
   try {
@@ -576,19 +581,23 @@ bool Database::StartWrite() {
                                       QStringLiteral("~save.vnk"));
   // The table engine's writes have all reached the operating system: the files are whole now.
   write->marks = StampMembers(members_);
-  write->plain = currentKey_.mode() == EncryptionMode::kNone;
-  if (write->plain) {
+  write->byPieces = currentKey_.mode() != EncryptionMode::kStrong;
+  if (write->byPieces) {
     write->next = std::make_unique<SavedLayout>();
-    if (layout_ && layout_->Describes(currentName_)) {
+    write->next->key = currentKey_.compatibleKey();
+    // The old file's bytes serve only a file of the same key.
+    if (layout_ && layout_->key == currentKey_.compatibleKey() &&
+        layout_->Describes(currentName_)) {
       write->oldCombined = ::fcntl(layout_->combined->Descriptor(), F_DUPFD_CLOEXEC, 0);
+      write->oldCheckpoints = std::move(layout_->checkpoints);
     }
   }
   for (int i = 0; i < cf::kMemberCount; ++i) {
     QFile::remove(write->copies.members[i]);
     if (!write->marks.stamps[i].exists) continue;
-    if (write->plain && TakeChangedPieces(i, *write)) continue;
+    if (write->byPieces && TakeChangedPieces(i, *write)) continue;
     // Watched from before the copy: every later write is recorded.
-    if (write->plain) write->next->watches[i] = WatchedFile::Start(members_.members[i]);
+    if (write->byPieces) write->next->watches[i] = WatchedFile::Start(members_.members[i]);
     QString error;
     if (!CloneFile(members_.members[i], write->copies.members[i], &error)) {
       for (const QString& copy : write->copies.members) QFile::remove(copy);
@@ -611,10 +620,12 @@ bool Database::StartWrite() {
   const uint64_t id = job->id;
   job->worker = std::thread([this, job, target, ops, id] {
     Trailer trailer = Trailer::ForMembers(QFileInfo(target).fileName());
-    if (job->plain) {
+    if (job->byPieces) {
       std::vector<int> opened;
       job->written = OpenCopies(job->copies, job->copied, job->pieces, opened, job->error) &&
-                     WritePlainCombinedFile(job->pieces, target, trailer, &job->error, *ops);
+                     WriteCombinedFileFromPieces(
+                         job->key.compatibleKey(), job->pieces, job->oldCombined, target, trailer,
+                         &job->error, *ops, job->oldCheckpoints, &job->next->checkpoints);
       for (const int fd : opened) ::close(fd);
       if (job->written) {
         // What the new file holds, for the next save.
@@ -657,8 +668,9 @@ void Database::StartLayout(const QString& combinedFile) {
   layout->combinedStamp = StampOf(combinedFile);
   const std::optional<Trailer> trailer = ReadTrailer(combinedFile);
   if (!trailer) return;
-  const auto regions = PlainMemberLayout(*trailer, layout->combined->Size());
+  const auto regions = MemberLayout(*trailer, layout->combined->Size());
   if (!regions) return;
+  layout->key = KeyFromBlock(trailer->keyBlock);
   layout->regions = *regions;
   for (int i = 0; i < cf::kMemberCount; ++i) {
     if (layout->regions[i].first < 0) continue;

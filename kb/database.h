@@ -11,10 +11,12 @@
 //
 // The window saves in the background: SaveDatabaseInBackground takes a snapshot of the members
 // and a worker thread writes the combined file from it while the user goes on editing. For a
-// database without a password the snapshot holds only what the table engine wrote since the
-// combined file on disk was written or opened (recorded by watches, written_ranges.h): the rest
-// is copied from that file inside the kernel. Members replaced whole, or written by someone
-// else, and enciphered databases are copied aside in full. Everything that needs the file on disk
+// database without a password or in the compatible mode the snapshot holds only what the table
+// engine wrote since the combined file on disk was written or opened (recorded by watches,
+// written_ranges.h): the rest is taken from that file (copied inside the kernel; in the
+// compatible mode up to the first changed byte, and deciphered and enciphered again after it).
+// Members replaced whole, or written by someone else, and databases in the strong mode are
+// copied aside in full. Everything that needs the file on disk
 // (SaveDatabase, CopyDatabaseTo, CloseDatabase, OpenDatabase, the destructor) first waits for the
 // write in flight.
 
@@ -182,12 +184,12 @@ class Database {
   SaveCheck CheckSave();
   /// Takes the snapshot of the members and starts the worker that packs it.
   bool StartWrite();
-  /// The pieces of member `index` for a save of a database without a password: its changed
-  /// stretches read now, the rest from the combined file on disk. False when that cannot be
-  /// used for it (then the member is copied whole).
+  /// The pieces of member `index` for a save of a database without a password or in the
+  /// compatible mode: its changed stretches read now, the rest from the combined file on disk.
+  /// False when that cannot be used for it (then the member is copied whole).
   bool TakeChangedPieces(int index, Write& write);
   /// Records where the members lie in the combined file just read or written, and watches
-  /// the members' writes from now on; clears the layout when the file has a key.
+  /// the members' writes from now on; clears the layout for a file in the strong mode.
   void StartLayout(const QString& combinedFile);
   /// Waits for the write `id` (any write when 0), takes over its result and shows a failure
   /// when `report`. Starts the write that waits to follow it when `followUp`.
@@ -227,7 +229,7 @@ class Database {
   bool damagedOriginal_ = false;  // opened with members missing; not yet kept
   QString treeWriteError_;        // why the last tree write failed; saves wait for a good one
   std::array<bool, combined_file::kMemberCount> heldMembers_{};
-  std::unique_ptr<SavedLayout> layout_;  // what the combined file on disk holds (no key only)
+  std::unique_ptr<SavedLayout> layout_;  // what the combined file on disk holds (not strong)
   std::unique_ptr<Write> write_;         // the background write in flight
   bool writeAgain_ = false;              // a save was requested while it ran
   bool lastWriteOk_ = true;

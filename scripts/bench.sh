@@ -157,8 +157,11 @@ for size, figures in [(1000, small), (10000, f)]:
               "cp + fsync of the .vnb", cp, None, limit=0.050)
     ratio_row("Save topic: durable on disk", t("BM_SaveTopic/durable", figures),
               "cp + fsync of the .vnb", cp, 1.5)
-    # With a password every member is enciphered again: nothing can be taken from the old file.
+    # With a password the stream up to the first changed byte is copied from the old file; the
+    # rest is deciphered from it and enciphered again.
     ratio_row("  the same with a password", t("BM_SaveTopic/durable_compatible", figures),
+              "cp + fsync of the .vnb", cp, 1.5)
+    ratio_row("  the same, first topic", t("BM_SaveTopic/durable_compatible_first", figures),
               "cp + fsync of the .vnb", cp, None)
     start = start_figures(size)
     if start.get("starts"):

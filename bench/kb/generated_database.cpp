@@ -227,6 +227,7 @@ GeneratedDatabase Generate() {
       ++db.deletedCount;
     }
     tree.AddNode(folders[static_cast<size_t>(random.Below(kFolderCount))], name, id, kTopicImage);
+    if (db.firstId == 0) db.firstId = id;
     db.lastId = id;
   }
   table.CommitDbf();

@@ -22,6 +22,7 @@ struct GeneratedDatabase {
   int topicCount = 0;
   int deletedCount = 0;
   int missingId = 0;         // a free identifier: FindTopicRecord scans the whole table for it
+  int firstId = 0;           // the identifier of the first topic record
   int lastId = 0;            // the identifier of the last record
   uint64_t memberBytes = 0;  // all member files together
   double generateSeconds = 0;

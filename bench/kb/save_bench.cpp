@@ -99,13 +99,13 @@ OpenedDatabase& OpenedWithKey() {
   return opened;
 }
 
-/// What the window does on the window's thread when a topic is saved.
-void SaveOneTopic(OpenedDatabase& o, int round) {
+/// What the window does on the window's thread when topic `topicId` is saved.
+void SaveOneTopic(OpenedDatabase& o, int topicId, int round) {
   vorlan::Database& db = *o.db;
   const QStringList lines = {QStringLiteral("// saved in round %1").arg(round, 8, 10, QChar('0')),
                              QStringLiteral("int answer = 42;")};
-  const int recNo = db.Topics().FindTopicRecord(o.topicId);
-  if (!db.Topics().WriteTopic(recNo, o.topicId, QStringLiteral("Saved topic"), QString(),
+  const int recNo = db.Topics().FindTopicRecord(topicId);
+  if (!db.Topics().WriteTopic(recNo, topicId, QStringLiteral("Saved topic"), QString(),
                               QStringLiteral("C++"), lines)) {
     throw std::runtime_error("WriteTopic refused");
   }
@@ -116,12 +116,15 @@ void SaveOneTopic(OpenedDatabase& o, int round) {
   }
 }
 
-void BM_SaveTopic(benchmark::State& state, bool untilDurable, bool withKey = false) {
+/// `firstTopic`: the topic saved is the first one instead of the last.
+void BM_SaveTopic(benchmark::State& state, bool untilDurable, bool withKey = false,
+                  bool firstTopic = false) {
   OpenedDatabase& o = withKey ? OpenedWithKey() : Opened();
+  const int topicId = firstTopic ? Database().firstId : o.topicId;
   int round = 0;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
-    SaveOneTopic(o, ++round);
+    SaveOneTopic(o, topicId, ++round);
     Clock::time_point end = Clock::now();
     const bool written = o.db->WaitForSave();
     if (untilDurable) end = Clock::now();
@@ -134,9 +137,15 @@ void BM_SaveTopic(benchmark::State& state, bool untilDurable, bool withKey = fal
 }
 BENCHMARK_CAPTURE(BM_SaveTopic, blocked, false)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_SaveTopic, durable, true)->Unit(benchmark::kMillisecond)->UseManualTime();
-// A password: the members cannot be taken from the old file in the clear, so every save
-// enciphers all of them again.
+// A password: the stream is the old file's up to the first changed byte (the changed record near
+// the end of the table); the memo file after it is deciphered from the old file and enciphered
+// again.
 BENCHMARK_CAPTURE(BM_SaveTopic, durable_compatible, true, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+// The first topic's memo lies at the start of the memo file: nearly the whole memo file is
+// enciphered again.
+BENCHMARK_CAPTURE(BM_SaveTopic, durable_compatible_first, true, true, true)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

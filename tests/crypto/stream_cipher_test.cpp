@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <vector>
 
 #include "crypto/cipher_constants.h"
@@ -56,6 +57,27 @@ TEST_P(CipherRoundTrip, StreamAndBufferFormsAgree) {
   ASSERT_TRUE(CipherStream(buffer, 5, CipherDirection::kEncipher));
   CipherBytes(bytes, 5, CipherDirection::kEncipher);
   EXPECT_EQ(data, ToBytes(bytes));
+}
+
+// The state after the first bytes comes from the enciphered bytes alone: skipping them and
+// turning the state round enciphers the rest as one pass over the whole stream does, and
+// deciphers the rest of the old stream.
+TEST_P(CipherRoundTrip, SkippedEncipheredBytesGiveTheStateToGoOnFrom) {
+  const std::vector<uint8_t> plain = Pattern(GetParam());
+  std::vector<uint8_t> whole = plain;
+  CipherBytes(whole, 0x0226D854u, CipherDirection::kEncipher);
+  for (const size_t split : {size_t{0}, plain.size() / 3, plain.size()}) {
+    SCOPED_TRACE(split);
+    StreamCipher skipped(0x0226D854u, CipherDirection::kDecipher);
+    skipped.Skip(std::span<const uint8_t>(whole).first(split));
+    std::vector<uint8_t> rest(plain.begin() + static_cast<ptrdiff_t>(split), plain.end());
+    skipped.Turned(CipherDirection::kEncipher).Process(rest);
+    EXPECT_TRUE(
+        std::equal(rest.begin(), rest.end(), whole.begin() + static_cast<ptrdiff_t>(split)));
+    skipped.Process(rest);
+    EXPECT_TRUE(
+        std::equal(rest.begin(), rest.end(), plain.begin() + static_cast<ptrdiff_t>(split)));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, CipherRoundTrip,

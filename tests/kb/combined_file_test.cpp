@@ -295,6 +295,77 @@ TEST_F(CombinedFileTest, UnreadableMemberFailsTheWriteAndKeepsThePreviousFile) {
 
 // Every file operation of a save fails in turn; the previous combined file stays byte for byte
 // until the rename, and the new one is complete after it.
+/// A change of a member's bytes between two saves: `size` bytes at `offset` (past the member's
+/// end: the member grows), all set to `value`.
+struct PieceChange {
+  int member;
+  int64_t offset;
+  int size;
+  char value;
+};
+
+// Saves of several megabytes in the compatible mode, each from the pieces of the file before it
+// and from its checkpoints, with the first change behind, before and at the previous one: every
+// file is the one a full pack gives.
+TEST_F(CombinedFileTest, CompatibleSavesFromPiecesEqualAFullPack) {
+  ASSERT_TRUE(WriteBytes(source.tree(), "-42_Vorlan\r\n\tFolder\r\n"));
+  ASSERT_TRUE(WriteBytes(source.table(), Filler(3'000'000, 'T')));
+  ASSERT_TRUE(WriteBytes(source.memo(), Filler(2'500'000, 'M')));
+  ASSERT_TRUE(WriteBytes(source.history(), "5\r\n"));
+  const Trailer trailer = Trailer::ForMembers(QStringLiteral("Base.vnb"));
+  ASSERT_TRUE(WriteCombinedFile(kKey, source.base, combined, trailer));
+  const QString reference = dir.filePath("out/Full.vnb");
+  CipherCheckpoints checkpoints;
+
+  const PieceChange changes[] = {
+      {2, 2'000'000, 40, 'a'},       // far in: checkpoints every megabyte after it
+      {1, 2'500'000, 7, 'b'},        // before the last change: starts from an old checkpoint
+      {2, 2'400'000, 3, 'c'},        // behind it
+      {1, 2'500'000, 7, 'b'},        // the same bytes again: nothing changes
+      {0, 4, 2, 'd'},                // at the start
+      {2, 2'500'000, 100'000, 'e'},  // the memo file grows
+  };
+  for (const PieceChange& change : changes) {
+    SCOPED_TRACE(change.offset);
+    QFile member(source.members[change.member]);
+    ASSERT_TRUE(member.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(member.seek(change.offset));
+    ASSERT_EQ(member.write(QByteArray(change.size, change.value)), change.size);
+    member.close();
+
+    QFile old(combined);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const std::optional<Trailer> oldTrailer = ReadTrailer(combined);
+    ASSERT_TRUE(oldTrailer);
+    const auto layout = MemberLayout(*oldTrailer, old.size());
+    ASSERT_TRUE(layout);
+    std::array<MemberPieces, cf::kMemberCount> pieces;
+    for (int i = 0; i < cf::kMemberCount; ++i) {
+      const auto [offset, size] = (*layout)[i];
+      if (offset < 0) continue;
+      if (i != change.member) {
+        pieces[i] = {MemberPiece{old.handle(), offset, size, {}}};
+        continue;
+      }
+      const int64_t cut = std::min<int64_t>(change.offset, size);
+      pieces[i].push_back(MemberPiece{old.handle(), offset, cut, {}});
+      pieces[i].push_back(MemberPiece{-1, 0, 0, QByteArray(change.size, change.value)});
+      const int64_t rest = change.offset + change.size;
+      if (rest < size)
+        pieces[i].push_back(MemberPiece{old.handle(), offset + rest, size - rest, {}});
+    }
+    CipherCheckpoints next;
+    QString error;
+    ASSERT_TRUE(WriteCombinedFileFromPieces(kKey, pieces, old.handle(), combined, trailer, &error,
+                                            PosixFileOps(), checkpoints, &next))
+        << error.toStdString();
+    ASSERT_TRUE(WriteCombinedFile(kKey, source.base, reference, trailer));
+    ASSERT_EQ(ReadBytes(combined), ReadBytes(reference));
+    EXPECT_FALSE(next.empty());
+    checkpoints = std::move(next);
+  }
+}
+
 TEST_F(CombinedFileTest, SaveInterruptedAtAnyOperationKeepsThePreviousCombinedFile) {
   WriteSourceMembers();
   ASSERT_TRUE(WriteCombinedFile(0, source.base, combined, Trailer::ForMembers("Base.vnb")));

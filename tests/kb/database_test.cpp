@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <functional>
+#include <tuple>
 
 #include "combined_file_test_support.h"
 #include "crypto/password_key.h"
@@ -133,21 +135,28 @@ struct SaveChangeCase {
   std::function<void(Database& db, int id, const QString& combined)> change;
 };
 
-class SaveChangeTest : public DatabaseTest, public ::testing::WithParamInterface<SaveChangeCase> {
+void PrintTo(const SaveChangeCase& change, std::ostream* os) { *os << change.name; }
+
+/// The password of a database saved in the compatible mode; empty: none.
+using SaveChangeParam = std::tuple<SaveChangeCase, const char*>;
+
+class SaveChangeTest : public DatabaseTest, public ::testing::WithParamInterface<SaveChangeParam> {
  protected:
-  /// The combined file that packing the working files in full gives now.
+  /// The combined file that packing the working files in full with the database's key gives now.
   QByteArray FullPack(const Database& db) {
     const QString reference = File(QStringLiteral("full/kb.vnb"));
     EXPECT_TRUE(QDir().mkpath(QFileInfo(reference).path()));
-    EXPECT_TRUE(WriteCombinedFile(DatabaseKey(), db.Members().base, reference,
+    EXPECT_TRUE(WriteCombinedFile(db.CurrentKey(), db.Members().base, reference,
                                   Trailer::ForMembers(QStringLiteral("kb.vnb"))));
     return ReadBytes(reference);
   }
 };
 
-// A save copies only what changed since the file it replaces was written or opened; whatever
-// changed, and however often, the file it writes is the one packing every member in full gives.
+// A save copies only what changed since the file it replaces was written or opened (in the
+// compatible mode: up to the first changed byte, enciphering the rest again); whatever changed,
+// and however often, the file it writes is the one packing every member in full gives.
 TEST_P(SaveChangeTest, TheSavedFileEqualsAFullPack) {
+  const auto& [change, password] = GetParam();
   const QString file = NewDatabase();
   int id = 0;
   {
@@ -156,13 +165,17 @@ TEST_P(SaveChangeTest, TheSavedFileEqualsAFullPack) {
     for (int i = 0; i < 12; ++i) {
       id = AddTopic(db, QStringLiteral("Topic %1").arg(i), {QString(700 + 90 * i, QChar('a' + i))});
     }
+    if (*password != '\0') db.SetCurrentKey(PasswordKey(QString::fromLatin1(password)));
     ASSERT_TRUE(db.CloseDatabase());
   }
+  host_.password = QString::fromLatin1(password);
   Database db(Working(), &host_);
   ASSERT_TRUE(db.OpenDatabase(file).ok());
+  ASSERT_EQ(db.CurrentKey().compatibleKey(),
+            *password != '\0' ? PasswordKey(QString::fromLatin1(password)) : 0);
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
-    GetParam().change(db, id, file);
+    change.change(db, id, file);
     ASSERT_TRUE(db.SaveTree());
     ASSERT_TRUE(db.SaveDatabase()) << db.LastError().toStdString();
     EXPECT_EQ(ReadBytes(file), FullPack(db));
@@ -181,54 +194,148 @@ void RewriteTopic(Database& db, int id, const QStringList& lines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveChangeTest,
-    ::testing::Values(
-        SaveChangeCase{"TextRewrittenInPlace",
-                       [](Database& db, int id, const QString&) {
-                         static int n = 0;
-                         RewriteTopic(db, id, {QStringLiteral("short %1").arg(++n)});
-                       }},
-        SaveChangeCase{"TextGrowsIntoNewBlocks",
-                       [](Database& db, int id, const QString&) {
-                         static int n = 0;
-                         RewriteTopic(db, id, {QString(3000 * ++n, QChar('g'))});
-                       }},
-        SaveChangeCase{"TopicAppended",
-                       [](Database& db, int, const QString&) {
-                         static int n = 0;
-                         const int added = db.Topics().NewTopicId();
-                         ASSERT_TRUE(
-                             db.Topics().WriteTopic(-1, added, QStringLiteral("New %1").arg(++n),
-                                                    QString(), QString(), {QStringLiteral("x")}));
-                         Tree& tree = db.KnowledgeTree();
-                         PlaceNode(tree, tree.AddNode(tree.FirstNode(), QStringLiteral("New"),
-                                                      added, kTopicImage));
-                       }},
-        SaveChangeCase{"DeletedAndPacked",
-                       [](Database& db, int, const QString&) {
-                         const int recNo = db.Table().RecordCount();
-                         ASSERT_TRUE(db.Topics().SetTopicDeleted(recNo, true));
-                         PackDeletedTopics(db.Topics(), 0);
-                       }},
-        SaveChangeCase{"TreeAlone",
-                       [](Database& db, int, const QString&) {
-                         Tree& tree = db.KnowledgeTree();
-                         tree.AddNode(tree.FirstNode(), QStringLiteral("Folder"), 0, 0);
-                         tree.TreeModified = true;
-                       }},
-        SaveChangeCase{"CombinedFileChangedByAnotherProgram",
-                       [](Database& db, int id, const QString& combined) {
-                         // Same size, other bytes, written in place: nothing in it can be trusted.
-                         QFile file(combined);
-                         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-                         ASSERT_TRUE(file.write(QByteArray(4000, 'Z')) == 4000);
-                         // As a write a while later does (file times tell writes apart only
-                         // from one clock tick to the next).
-                         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5),
-                                                      QFileDevice::FileModificationTime));
-                         file.close();
-                         RewriteTopic(db, id, {QStringLiteral("after the change")});
-                       }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(::testing::Values(SaveChangeCase{"TextRewrittenInPlace",
+                                                        [](Database& db, int id, const QString&) {
+                                                          static int n = 0;
+                                                          RewriteTopic(db, id,
+                                                                       {QStringLiteral("short %1")
+                                                                            .arg(++n)});
+                                                        }},
+                                         SaveChangeCase{"TextGrowsIntoNewBlocks",
+                                                        [](Database& db, int id, const QString&) {
+                                                          static int n = 0;
+                                                          RewriteTopic(
+                                                              db, id,
+                                                              {QString(3000 * ++n, QChar('g'))});
+                                                        }},
+                                         SaveChangeCase{
+                                             "TopicAppended",
+                                             [](Database& db, int, const QString&) {
+                                               static int n = 0;
+                                               const int added = db.Topics().NewTopicId();
+                                               ASSERT_TRUE(db.Topics().WriteTopic(
+                                                   -1, added, QStringLiteral("New %1").arg(++n),
+                                                   QString(), QString(), {QStringLiteral("x")}));
+                                               Tree& tree = db.KnowledgeTree();
+                                               PlaceNode(tree, tree.AddNode(tree.FirstNode(),
+                                                                            QStringLiteral("New"),
+                                                                            added, kTopicImage));
+                                             }},
+                                         SaveChangeCase{"DeletedAndPacked",
+                                                        [](Database& db, int, const QString&) {
+                                                          const int recNo =
+                                                              db.Table().RecordCount();
+                                                          ASSERT_TRUE(db.Topics().SetTopicDeleted(
+                                                              recNo, true));
+                                                          PackDeletedTopics(db.Topics(), 0);
+                                                        }},
+                                         SaveChangeCase{"TreeAlone",
+                                                        [](Database& db, int, const QString&) {
+                                                          Tree& tree = db.KnowledgeTree();
+                                                          tree.AddNode(tree.FirstNode(),
+                                                                       QStringLiteral("Folder"), 0,
+                                                                       0);
+                                                          tree.TreeModified = true;
+                                                        }},
+                                         SaveChangeCase{
+                                             "CombinedFileChangedByAnotherProgram",
+                                             [](Database& db, int id, const QString& combined) {
+                                               // Same size, other bytes, written in place: nothing
+                                               // in it can be trusted.
+                                               QFile file(combined);
+                                               ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                                               ASSERT_TRUE(file.write(QByteArray(4000, 'Z')) ==
+                                                           4000);
+                                               // As a write a while later does (file times tell
+                                               // writes apart only from one clock tick to the
+                                               // next).
+                                               ASSERT_TRUE(file.setFileTime(
+                                                   QDateTime::currentDateTime().addSecs(5),
+                                                   QFileDevice::FileModificationTime));
+                                               file.close();
+                                               RewriteTopic(db, id,
+                                                            {QStringLiteral("after the change")});
+                                             }}),
+                       ::testing::Values("", "compatible password")),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (*std::get<1>(info.param) != '\0' ? "_Compatible" : "");
+    });
+
+/// Passes every call to the real file system and adds up the bytes that went through this
+/// process and those copied inside the kernel.
+class ByteCountingFileOps final : public FileOps {
+ public:
+  bool CreateTemp(const QString& target, bool ownerOnly, Handle& handle, QString& tempPath,
+                  QString& error) override {
+    return real_.CreateTemp(target, ownerOnly, handle, tempPath, error);
+  }
+  bool Write(Handle handle, const uint8_t* data, size_t size, QString& error) override {
+    written += static_cast<int64_t>(size);
+    return real_.Write(handle, data, size, error);
+  }
+  bool CopyFrom(Handle handle, int source, int64_t offset, int64_t size, QString& error) override {
+    copied += size;
+    return real_.CopyFrom(handle, source, offset, size, error);
+  }
+  bool Sync(Handle handle, QString& error) override { return real_.Sync(handle, error); }
+  bool Close(Handle handle, QString& error) override { return real_.Close(handle, error); }
+  bool Rename(const QString& from, const QString& to, QString& error) override {
+    return real_.Rename(from, to, error);
+  }
+  bool Link(const QString& existing, const QString& newName, QString& error) override {
+    return real_.Link(existing, newName, error);
+  }
+  bool SyncFolderOf(const QString& path, QString& error) override {
+    return real_.SyncFolderOf(path, error);
+  }
+  void Remove(const QString& path) override { real_.Remove(path); }
+
+  std::atomic<int64_t> written = 0;
+  std::atomic<int64_t> copied = 0;
+
+ private:
+  FileOps& real_ = PosixFileOps();
+};
+
+// A topic rewritten in place changes the stream first in its record near the end of the table:
+// a save with a password copies the tree and the table up to there from the old file inside the
+// kernel and enciphers only what follows.
+TEST_F(DatabaseTest, ACompatibleSaveCopiesTheUnchangedStartAndEnciphersTheRest) {
+  const QString file = NewDatabase();
+  const QString password = QStringLiteral("compatible password");
+  int id = 0;
+  {
+    Database db(Working(), &host_);
+    ASSERT_TRUE(db.OpenDatabase(file).ok());
+    for (int i = 0; i < 40; ++i) {
+      id = AddTopic(db, QStringLiteral("Topic %1").arg(i), {QString(500, QChar('a' + i % 26))});
+    }
+    db.SetCurrentKey(PasswordKey(password));
+    ASSERT_TRUE(db.CloseDatabase());
+  }
+  host_.password = password;
+  ByteCountingFileOps ops;
+  Database db(Working(), &host_, ops);
+  ASSERT_TRUE(db.OpenDatabase(file).ok());
+  const int64_t unchangedBefore =
+      QFileInfo(db.Members().tree()).size() + QFileInfo(db.Members().table()).size() / 2;
+  ASSERT_TRUE(db.Topics().WriteTopic(db.Topics().FindTopicRecord(id), id,
+                                     QStringLiteral("Topic 39"), QStringLiteral("kw"),
+                                     QStringLiteral("C"), {QStringLiteral("rewritten")}));
+  ASSERT_TRUE(db.SaveTree());
+  ops.written = ops.copied = 0;  // the tree file's bytes
+  ASSERT_TRUE(db.SaveDatabase()) << db.LastError().toStdString();
+  const QByteArray saved = ReadBytes(file);
+  EXPECT_GT(ops.copied.load(), unchangedBefore);
+  EXPECT_EQ(ops.copied + ops.written, saved.size());
+
+  const QString reference = File(QStringLiteral("full/kb.vnb"));
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(reference).path()));
+  ASSERT_TRUE(WriteCombinedFile(db.CurrentKey(), db.Members().base, reference,
+                                Trailer::ForMembers(QStringLiteral("kb.vnb"))));
+  EXPECT_EQ(saved, ReadBytes(reference));
+}
 
 TEST_F(DatabaseTest, ChangingTheKeyRewritesAtOnceAndTheRightPasswordOpensIt) {
   const QString file = NewDatabase();
@@ -388,11 +495,22 @@ TEST_F(DatabaseTest, TrailerOnlyFileOpensWithANewTableAndAnEmptyTree) {
   EXPECT_EQ(db.Table().RecordCount(), 2);
 }
 
+/// The password of the database; empty: none.
+class FailingWriteTest : public DatabaseTest, public ::testing::WithParamInterface<const char*> {};
+
 // A failure at any file operation of adding a topic and closing (tree file, combined file)
 // leaves the combined file as it was, or, from the rename on, complete with the topic; a close
 // that reports failure keeps the working files.
-TEST_F(DatabaseTest, AFailureAtAnyWriteNeverLeavesAHalfWrittenDatabase) {
+TEST_P(FailingWriteTest, AFailureAtAnyWriteNeverLeavesAHalfWrittenDatabase) {
   const QString file = NewDatabase();
+  const QString password = QString::fromLatin1(GetParam());
+  if (!password.isEmpty()) {
+    Database db(Working(), &host_);
+    ASSERT_TRUE(db.OpenDatabase(file).ok());
+    db.SetCurrentKey(PasswordKey(password));
+    ASSERT_TRUE(db.CloseDatabase());
+    host_.password = password;
+  }
   const QByteArray before = ReadBytes(file);
   auto addAndClose = [&](Database& db) {
     const int id = db.Topics().NewTopicId();
@@ -447,6 +565,11 @@ TEST_F(DatabaseTest, AFailureAtAnyWriteNeverLeavesAHalfWrittenDatabase) {
         << "a failed save left its temporary file";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, FailingWriteTest, ::testing::Values("", "compatible password"),
+                         [](const auto& info) {
+                           return std::string(*info.param != '\0' ? "Compatible" : "NoPassword");
+                         });
 
 /// What another program does to the working files of an open database.
 struct VanishCase {
