@@ -163,6 +163,11 @@ for size, figures in [(1000, small), (10000, f)]:
               "cp + fsync of the .vnb", cp, 1.5)
     ratio_row("  the same, first topic", t("BM_SaveTopic/durable_compatible_first", figures),
               "cp + fsync of the .vnb", cp, None)
+    ratio_row("  the same in the strong mode", t("BM_SaveTopic/durable_strong", figures),
+              "cp + fsync of the .vnb", cp, None)
+    ratio_row("    against the compatible mode", t("BM_SaveTopic/durable_strong", figures),
+              "1.3 x the same with a password",
+              1.3 * t("BM_SaveTopic/durable_compatible", figures), None)
     start = start_figures(size)
     if start.get("starts"):
         ratio_row("Start to painted tree (Xvfb)", median(start["starts"]), "read the .vnb once",

@@ -17,6 +17,7 @@
 #include "bench/kb/file_reading.h"
 #include "bench/kb/generated_database.h"
 #include "crypto/database_key.h"
+#include "crypto/strong_key.h"
 #include "kb/combined_file.h"
 #include "kb/database.h"
 
@@ -59,15 +60,21 @@ QString WorkingFolderInMemory() {
   return folder.path;
 }
 
-/// A second one: opening a database empties its working folder of other members.
+/// Another one for each further database: opening a database empties its working folder of
+/// other members.
 QString SecondWorkingFolderInMemory() {
   static const TemporaryMemoryFolder folder;
   return folder.path;
 }
+QString ThirdWorkingFolderInMemory() {
+  static const TemporaryMemoryFolder folder;
+  return folder.path;
+}
 
-/// The generated database opened for writing once per process; with `key` (not 0) it is saved
-/// enciphered in the compatible mode once before it is used, so that its saves encipher.
-OpenedDatabase OpenGenerated(const char* folder, uint32_t key) {
+/// The generated database opened for writing once per process, in `working`; with a password
+/// (`key` in the compatible or the strong mode) it is saved enciphered once before it is used, so
+/// that its saves encipher.
+OpenedDatabase OpenGenerated(const char* folder, const DatabaseKey& key, const QString& working) {
   OpenedDatabase o;
   o.combinedFile = QString::fromStdString((ScratchFolder(folder) / "Save.vnb").string());
   QString error;
@@ -75,13 +82,12 @@ OpenedDatabase OpenGenerated(const char* folder, uint32_t key) {
                          Trailer::ForMembers(QStringLiteral("Save.vnb")), &error)) {
     throw std::runtime_error("cannot write " + o.combinedFile.toStdString());
   }
-  const QString working = key == 0 ? WorkingFolderInMemory() : SecondWorkingFolderInMemory();
   o.db = std::make_unique<vorlan::Database>(working);
   if (!o.db->OpenDatabase(o.combinedFile).ok()) {
     throw std::runtime_error("cannot open " + o.combinedFile.toStdString());
   }
   o.topicId = Database().lastId;
-  if (key != 0) {
+  if (key.mode() != EncryptionMode::kNone) {
     o.db->SetCurrentKey(key);
     if (!o.db->SaveDatabase())
       throw std::runtime_error("cannot encipher " + o.combinedFile.toStdString());
@@ -89,13 +95,26 @@ OpenedDatabase OpenGenerated(const char* folder, uint32_t key) {
   return o;
 }
 
-OpenedDatabase& Opened() {
-  static OpenedDatabase opened = OpenGenerated("save", 0);
-  return opened;
-}
+enum class SaveMode { kPlain, kCompatible, kStrong };
 
-OpenedDatabase& OpenedWithKey() {
-  static OpenedDatabase opened = OpenGenerated("save-key", 0x5A17C0DE);
+OpenedDatabase& Opened(SaveMode mode) {
+  switch (mode) {
+    case SaveMode::kCompatible: {
+      static OpenedDatabase opened = OpenGenerated("save-key", DatabaseKey::Compatible(0x5A17C0DE),
+                                                   SecondWorkingFolderInMemory());
+      return opened;
+    }
+    case SaveMode::kStrong: {
+      // Derived once at the default cost: a save reuses the key of the open database.
+      static OpenedDatabase opened = OpenGenerated(
+          "save-strong", DatabaseKey::Strong(*StrongKey::DeriveNew(QStringLiteral("bench-pass"))),
+          ThirdWorkingFolderInMemory());
+      return opened;
+    }
+    case SaveMode::kPlain:
+      break;
+  }
+  static OpenedDatabase opened = OpenGenerated("save", DatabaseKey(), WorkingFolderInMemory());
   return opened;
 }
 
@@ -117,9 +136,9 @@ void SaveOneTopic(OpenedDatabase& o, int topicId, int round) {
 }
 
 /// `firstTopic`: the topic saved is the first one instead of the last.
-void BM_SaveTopic(benchmark::State& state, bool untilDurable, bool withKey = false,
+void BM_SaveTopic(benchmark::State& state, bool untilDurable, SaveMode mode = SaveMode::kPlain,
                   bool firstTopic = false) {
-  OpenedDatabase& o = withKey ? OpenedWithKey() : Opened();
+  OpenedDatabase& o = Opened(mode);
   const int topicId = firstTopic ? Database().firstId : o.topicId;
   int round = 0;
   for (auto _ : state) {
@@ -140,18 +159,23 @@ BENCHMARK_CAPTURE(BM_SaveTopic, durable, true)->Unit(benchmark::kMillisecond)->U
 // A password: the stream is the old file's up to the first changed byte (the changed record near
 // the end of the table); the memo file after it is deciphered from the old file and enciphered
 // again.
-BENCHMARK_CAPTURE(BM_SaveTopic, durable_compatible, true, true)
+BENCHMARK_CAPTURE(BM_SaveTopic, durable_compatible, true, SaveMode::kCompatible)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 // The first topic's memo lies at the start of the memo file: nearly the whole memo file is
 // enciphered again.
-BENCHMARK_CAPTURE(BM_SaveTopic, durable_compatible_first, true, true, true)
+BENCHMARK_CAPTURE(BM_SaveTopic, durable_compatible_first, true, SaveMode::kCompatible, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+// The strong mode writes the whole file anew with a fresh stream header: a stream must never
+// encipher two texts from the same state.
+BENCHMARK_CAPTURE(BM_SaveTopic, durable_strong, true, SaveMode::kStrong)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
 /// The reference: `cp` + `fsync` of the combined file the saves write.
 void BM_CopyCombinedFileAndSync(benchmark::State& state) {
-  OpenedDatabase& o = Opened();
+  OpenedDatabase& o = Opened(SaveMode::kPlain);
   o.db->WaitForSave();
   const fs::path source = o.combinedFile.toStdString();
   const fs::path target = ScratchFolder("cp") / "Copy.vnb";
