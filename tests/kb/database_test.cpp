@@ -278,6 +278,14 @@ class ByteCountingFileOps final : public FileOps {
     copied += size;
     return real_.CopyFrom(handle, source, offset, size, error);
   }
+  bool Reserve(Handle handle, int64_t size, QString& error) override {
+    return real_.Reserve(handle, size, error);
+  }
+  bool WriteAt(Handle handle, int64_t offset, const uint8_t* data, size_t size,
+               QString& error) override {
+    written += static_cast<int64_t>(size);
+    return real_.WriteAt(handle, offset, data, size, error);
+  }
   bool Sync(Handle handle, QString& error) override { return real_.Sync(handle, error); }
   bool Close(Handle handle, QString& error) override { return real_.Close(handle, error); }
   bool Rename(const QString& from, const QString& to, QString& error) override {
