@@ -41,12 +41,12 @@ StreamCipher::StreamCipher(uint32_t key, CipherDirection direction) : direction_
   }
 }
 
-template <CipherDirection kDirection>
-void StreamCipher::ProcessIn(uint8_t* bytes, size_t count) {
+template <typename Byte, typename Visit>
+void StreamCipher::Walk(Byte* bytes, size_t count, Visit visit) {
   constexpr int kRound = cipher::kCipherDataRegisters;
   // Finish the round that the previous call left open.
   while (count > 0 && next_ != 0) {
-    *bytes = Step<kDirection>(*bytes, registers_[next_]);
+    visit(*bytes, registers_[next_]);
     ++bytes;
     --count;
     next_ = (next_ + 1) % kRound;
@@ -56,14 +56,14 @@ void StreamCipher::ProcessIn(uint8_t* bytes, size_t count) {
     std::array<uint16_t, kRound> r;
     for (int k = 0; k < kRound; ++k) r[k] = registers_[k];
     while (count >= static_cast<size_t>(kRound)) {
-      for (int k = 0; k < kRound; ++k) bytes[k] = Step<kDirection>(bytes[k], r[k]);
+      for (int k = 0; k < kRound; ++k) visit(bytes[k], r[k]);
       bytes += kRound;
       count -= kRound;
     }
     for (int k = 0; k < kRound; ++k) registers_[k] = r[k];
   }
   while (count > 0) {
-    *bytes = Step<kDirection>(*bytes, registers_[next_]);
+    visit(*bytes, registers_[next_]);
     ++bytes;
     --count;
     next_ = (next_ + 1) % kRound;
@@ -72,36 +72,17 @@ void StreamCipher::ProcessIn(uint8_t* bytes, size_t count) {
 
 void StreamCipher::Process(std::span<uint8_t> bytes) {
   if (direction_ == CipherDirection::kEncipher) {
-    ProcessIn<CipherDirection::kEncipher>(bytes.data(), bytes.size());
+    Walk(bytes.data(), bytes.size(),
+         [](uint8_t& byte, uint16_t& r) { byte = Step<CipherDirection::kEncipher>(byte, r); });
   } else {
-    ProcessIn<CipherDirection::kDecipher>(bytes.data(), bytes.size());
+    Walk(bytes.data(), bytes.size(),
+         [](uint8_t& byte, uint16_t& r) { byte = Step<CipherDirection::kDecipher>(byte, r); });
   }
 }
 
 void StreamCipher::Skip(std::span<const uint8_t> enciphered) {
-  constexpr int kRound = cipher::kCipherDataRegisters;
-  const uint8_t* bytes = enciphered.data();
-  size_t count = enciphered.size();
-  while (count > 0 && next_ != 0) {
-    registers_[next_] = NextRegister(*bytes++, registers_[next_]);
-    --count;
-    next_ = (next_ + 1) % kRound;
-  }
-  if (count >= static_cast<size_t>(kRound)) {
-    std::array<uint16_t, kRound> r;
-    for (int k = 0; k < kRound; ++k) r[k] = registers_[k];
-    while (count >= static_cast<size_t>(kRound)) {
-      for (int k = 0; k < kRound; ++k) r[k] = NextRegister(bytes[k], r[k]);
-      bytes += kRound;
-      count -= kRound;
-    }
-    for (int k = 0; k < kRound; ++k) registers_[k] = r[k];
-  }
-  while (count > 0) {
-    registers_[next_] = NextRegister(*bytes++, registers_[next_]);
-    --count;
-    next_ = (next_ + 1) % kRound;
-  }
+  Walk(enciphered.data(), enciphered.size(),
+       [](const uint8_t& byte, uint16_t& r) { r = NextRegister(byte, r); });
 }
 
 StreamCipher StreamCipher::Turned(CipherDirection direction) const {

@@ -39,8 +39,10 @@ class StreamCipher {
   StreamCipher Turned(CipherDirection direction) const;
 
  private:
-  template <CipherDirection kDirection>
-  void ProcessIn(uint8_t* bytes, size_t count);
+  /// Calls `visit(byte, register)` for each of the `count` bytes from `bytes` in turn, with the
+  /// register that serves it, and moves on to the register of the next byte.
+  template <typename Byte, typename Visit>
+  void Walk(Byte* bytes, size_t count, Visit visit);
 
   std::array<uint16_t, cipher::kCipherRegisters> registers_;
   int next_ = 0;  // register of the next byte, 0..30
