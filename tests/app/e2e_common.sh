@@ -131,23 +131,29 @@ follow_link() {
   exit 1
 }
 
-# window_count: how many windows of process $pid are visible (an open menu is one of them).
-window_count() { xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | wc -l; }
+# visible_ids: the visible windows of process $pid, sorted (an open menu is one of them).
+visible_ids() { xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | sort; }
 
 # open_menu WINDOW KEY: presses KEY (alt+v: the Vorlan menu, alt+f: File, alt+t: Topic) in the
-# main window WINDOW until the menu's window is shown.
+# main window WINDOW until a window that was not shown before appears: the menu. (Counting
+# windows is not enough: a tooltip shown before hides when the menu opens.)
 open_menu() {
-  local window="$1" key="$2" base
+  local window="$1" key="$2" before
   xdotool windowfocus --sync "$window"
-  base="$(window_count)"
+  before="$(visible_ids)"
   for _ in 1 2 3 4 5; do
     xdotool key --window "$window" "$key"
     for _ in $(seq 1 25); do
-      [ "$(window_count)" -gt "$base" ] && return 0
+      [ -n "$(comm -13 <(echo "$before") <(visible_ids))" ] && return 0
       sleep 0.2
     done
+    # As a user would: Escape leaves whatever took the key (the menu bar's own keyboard mode,
+    # a pop-up list) before the next try.
+    xdotool key --window "$window" Escape
+    sleep 0.5
   done
-  echo "$key opened no menu" >&2
+  echo "$key opened no menu; windows:" >&2
+  captions >&2
   exit 1
 }
 
