@@ -55,6 +55,16 @@ start_traced() {
   pid=$!
 }
 
+# start_main_window EXE ARGS...: start_traced, then waits until the main window has painted its
+# tree and gives it the keyboard focus; sets $window to it. Fails the script when there is none.
+start_main_window() {
+  start_traced "$@"
+  window="$(main_window "$pid")"
+  [ -n "$window" ] || { echo "no main window" >&2; exit 1; }
+  wait_until "the tree was never painted" tree_painted
+  xdotool windowfocus --sync "$window"
+}
+
 # wait_until WHAT COMMAND...: runs COMMAND every 0.2 s for up to 30 s until it succeeds;
 # otherwise says WHAT did not happen, shows the windows and the trace, and fails the script.
 wait_until() {

@@ -23,11 +23,7 @@ line=""
 for _ in $(seq 1 40); do line="$line$address("; done
 for _ in $(seq 1 60); do echo "$line"; done | "$kb" add "$scratch/Links.vnb" --name "Zz Links"
 
-start_traced "$exe" "$scratch/Links.vnb"
-window="$(main_window "$pid")"
-[ -n "$window" ] || { echo "no main window" >&2; exit 1; }
-wait_until "the tree was never painted" tree_painted
-xdotool windowfocus --sync "$window"
+start_main_window "$exe" "$scratch/Links.vnb"
 # The tree is on the left: a click on it gives it the focus, End loads its last row, the links
 # topic (topics follow the folders under the root).
 for _ in 1 2 3 4 5; do

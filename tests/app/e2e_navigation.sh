@@ -25,12 +25,7 @@ line=""
 for _ in $(seq 1 40); do line="$line$address("; done
 for _ in $(seq 1 60); do echo "$line"; done | "$kb" add "$db" --name "Zz Links quokka"
 
-start_traced "$exe" "$db"
-
-window="$(main_window "$pid")"
-[ -n "$window" ] || { echo "no main window" >&2; exit 1; }
-wait_until "the tree was never painted" tree_painted
-xdotool windowfocus --sync "$window"
+start_main_window "$exe" "$db"
 
 # Find: the dialog takes the word, Return lands on the topic.
 find_topic quokka "Zz Links quokka"

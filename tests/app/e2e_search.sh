@@ -17,11 +17,7 @@ cp "$example" "$db"
 "$kb" list "$db" | grep -q "	Scope guard	" ||
   { echo "the example has no topic 'Scope guard'" >&2; exit 1; }
 
-start_traced "$exe" "$db"
-window="$(main_window "$pid")"
-[ -n "$window" ] || { echo "no main window" >&2; exit 1; }
-wait_until "the tree was never painted" tree_painted
-xdotool windowfocus --sync "$window"
+start_main_window "$exe" "$db"
 find_topic GUARD "Scope guard"
 
 # Keys go through the server to the focused window from here on (shortcuts need it active).
