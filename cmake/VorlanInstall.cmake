@@ -65,3 +65,16 @@ if(TARGET vorlan OR TARGET vorlan-tray)
       endforeach()
     endif()")
 endif()
+
+# Manual pages (section 1) of the programs built: the roff sources in data/man/ with this build's
+# version and date filled in (the date honours SOURCE_DATE_EPOCH, for reproducible packages).
+string(TIMESTAMP VORLAN_MAN_DATE "%Y-%m-%d" UTC)
+foreach(program vorlan vorlan-kb vorlan-tray)
+  if(TARGET ${program})
+    configure_file(${PROJECT_SOURCE_DIR}/data/man/${program}.1.in
+                   ${PROJECT_BINARY_DIR}/man/${program}.1 @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/man/${program}.1
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
+
