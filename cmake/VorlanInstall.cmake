@@ -78,3 +78,10 @@ foreach(program vorlan vorlan-kb vorlan-tray)
   endif()
 endforeach()
 
+# Tab completion of vorlan-kb's commands, options, files and syntax names.
+if(TARGET vorlan-kb)
+  install(FILES ${PROJECT_SOURCE_DIR}/data/completion/vorlan-kb.bash
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME vorlan-kb)
+  install(FILES ${PROJECT_SOURCE_DIR}/data/completion/_vorlan-kb
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
+endif()
