@@ -63,9 +63,10 @@ int main(int argc, char* argv[]) {
   vorlan::TraceStartup("application");
   // No display name: the toolkit would append it to every window caption ("Confirm — Vorlan").
   QApplication::setApplicationName(QStringLiteral("Vorlan"));
-  // Every window carries the program's icon; the desktop entry names the same one.
+  // Every window carries the program's icon; the desktop entry names the same one, and its id
+  // (the software centre's too) ties the windows to it.
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/vorlan/vorlan.png")));
-  QApplication::setDesktopFileName(QStringLiteral("vorlan"));
+  QApplication::setDesktopFileName(QStringLiteral("io.github.vorlan.Vorlan"));
 
 #ifdef VORLAN_HAVE_INSTANCE
   vorlan::TSingleInstance instance;

@@ -30,8 +30,15 @@ if(TARGET vorlan)
   if(EXISTS ${PROJECT_SOURCE_DIR}/data/help)
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/help/ DESTINATION ${vorlan_program_dir}/help)
   endif()
-  install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/vorlan.desktop
+  install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/io.github.vorlan.Vorlan.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # What software centres show, under the same id as the desktop entry.
+  set(VORLAN_HOMEPAGE "https://github.com/vorlan/vorlan" CACHE STRING
+      "The project's web address, for the software centre data")
+  configure_file(${PROJECT_SOURCE_DIR}/data/desktop/io.github.vorlan.Vorlan.metainfo.xml.in
+                 ${PROJECT_BINARY_DIR}/io.github.vorlan.Vorlan.metainfo.xml @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/io.github.vorlan.Vorlan.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/vorlan-mime.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME vorlan.xml)
 endif()
