@@ -894,7 +894,19 @@ QString KbUsage() {
 int RunKbCommand(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err) {
   if (const std::optional<int> code = AnswerProgramOption(args, out, err)) return *code;
   const std::optional<Arguments> parsed = ParseArguments(args);
-  if (!parsed || parsed->positional.isEmpty()) {
+  if (!parsed) {
+    // The last word is an option without its value: a misspelt flag, or a value left out.
+    const QString& last = args.back();
+    const QString unknown = UnknownOption(KbUsage(), args.front(), {last.mid(2)});
+    if (unknown.isEmpty()) {
+      err << "vorlan-kb: " << last << " needs a value\n";
+    } else {
+      err << "vorlan-kb: " << args.front() << " has no option " << unknown << "\n";
+    }
+    err << KbUsage();
+    return 2;
+  }
+  if (parsed->positional.isEmpty()) {
     err << KbUsage();
     return 2;
   }

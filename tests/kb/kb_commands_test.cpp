@@ -267,6 +267,11 @@ INSTANTIATE_TEST_SUITE_P(
             "misspelt_option", {"rm", "$DB", "1", "--wiat", "3"}, 2, "rm has no option --wiat"},
         FailureCase{
             "misspelt_flag", {"search", "$DB", "x", "--title"}, 2, "search has no option --title"},
+        FailureCase{"misspelt_flag_inside",
+                    {"search", "$DB", "--title", "x"},
+                    2,
+                    "search has no option --title"},
+        FailureCase{"value_left_out", {"rm", "$DB", "5", "--wait"}, 2, "--wait needs a value"},
         FailureCase{
             "option_before_command", {"--bogus", "list", "$DB"}, 2, "unknown option '--bogus'"},
         FailureCase{"missing_file", {"list", "$DIR/none.vnb"}, 1, "File not found"},
