@@ -55,6 +55,8 @@ for program in vorlan vorlan-kb vorlan-tray; do
 done
 [ -f "$prefix/share/bash-completion/completions/vorlan-kb" ] || fail "no bash completion"
 [ -f "$prefix/share/zsh/site-functions/_vorlan-kb" ] || fail "no zsh completion"
+# The user guide beside the program.
+[ -f "$prefix/lib/vorlan/help/index.html" ] || fail "no user guide beside vorlan"
 # The installed command runs (through its link) and finds the database format.
 "$prefix/bin/vorlan-kb" info "$example" | grep -q '^encrypted: no$' || fail "vorlan-kb does not run"
 
