@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QTimer>
+#include <cstdio>
 
 #include "app/start_options.h"
 #include "app/startup_trace.h"
@@ -14,6 +15,7 @@
 #include "components/vorlan_splash.h"
 #include "kb/working_folder.h"
 #include "settings/breggy.h"
+#include "vorlan_version.h"
 
 #ifdef VORLAN_HAVE_INSTANCE
 #include "platform/instance/single_instance.h"
@@ -24,17 +26,47 @@ namespace {
 const QString kRecentDatabasesKey =
     QStringLiteral("Software\\Greyhollow\\Vorlan\\MRU\\Vorlan Files");
 
+/// "--help" and "--version" answer before anything graphical starts, so that they work without
+/// a display and never reach a running copy. Returns the exit code, or -1 to go on.
+int AnswerWithoutWindow(int argc, char* argv[]) {
+  QStringList raw;
+  for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
+  const vorlan::TStartOptions start = vorlan::ParseStartOptions(raw);
+  if (start.help) {
+    std::fputs(vorlan::StartUsage().toLocal8Bit().constData(), stdout);
+    return 0;
+  }
+  if (start.version) {
+    std::fputs("vorlan " VORLAN_VERSION "\n", stdout);
+    return 0;
+  }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (const int code = AnswerWithoutWindow(argc, argv); code >= 0) return code;
   vorlan::TraceStartup("main");
   QApplication app(argc, argv);
+  // The toolkit has taken its own options out; what is left must be ours.
+  QStringList arguments = QApplication::arguments();
+  arguments.removeFirst();
+  const vorlan::TStartOptions start = vorlan::ParseStartOptions(arguments);
+  if (!start.unknownOption.isEmpty()) {
+    std::fputs(vorlan::UnknownOptionMessage(QStringLiteral("vorlan"), start.unknownOption)
+                   .toLocal8Bit()
+                   .constData(),
+               stderr);
+    return 2;
+  }
   vorlan::TraceStartup("application");
   // No display name: the toolkit would append it to every window caption ("Confirm — Vorlan").
   QApplication::setApplicationName(QStringLiteral("Vorlan"));
-  // Every window carries the program's icon; the desktop entry names the same one.
+  // Every window carries the program's icon; the desktop entry names the same one, and its id
+  // (the software centre's too) ties the windows to it.
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/vorlan/vorlan.png")));
-  QApplication::setDesktopFileName(QStringLiteral("vorlan"));
+  QApplication::setDesktopFileName(QStringLiteral("io.github.vorlan.Vorlan"));
 
 #ifdef VORLAN_HAVE_INSTANCE
   vorlan::TSingleInstance instance;
@@ -77,9 +109,6 @@ int main(int argc, char* argv[]) {
     window.activateWindow();
   });
 #endif
-  QStringList arguments = QApplication::arguments();
-  arguments.removeFirst();
-  const vorlan::TStartOptions start = vorlan::ParseStartOptions(arguments);
   window.OpenFirstDatabaseWhenShown(start.arguments);
 
   // Ended from outside (kill, logout): finish as a close does, without asking, so that nothing

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/help_contexts.h"
 #include "app/memo_dialog_hook.h"
 #include "app/qt_prompter.h"
 #include "app/silent_abort.h"
@@ -83,6 +84,7 @@ TVorlan_Editor::TVorlan_Editor(const QString& workingFolder, TPrompter* prompter
   TopicSheet->SyntaxCBox->setCurrentIndex(TopicSheet->SyntaxCBox->count() > 3 ? 3 : 0);
   ApplyTopicEditorConfig();
   InstallMemoDialogHistory();
+  InstallHelp(this, Menus);
   TopicSheet->TopicMemoSource->OnCreateDialog = [](QDialog* dialog) {
     TopicMemoSourceCreateDialog(dialog, true);
   };

@@ -30,8 +30,15 @@ if(TARGET vorlan)
   if(EXISTS ${PROJECT_SOURCE_DIR}/data/help)
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/help/ DESTINATION ${vorlan_program_dir}/help)
   endif()
-  install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/vorlan.desktop
+  install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/io.github.vorlan.Vorlan.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # What software centres show, under the same id as the desktop entry.
+  set(VORLAN_HOMEPAGE "https://github.com/vorlan/vorlan" CACHE STRING
+      "The project's web address, for the software centre data")
+  configure_file(${PROJECT_SOURCE_DIR}/data/desktop/io.github.vorlan.Vorlan.metainfo.xml.in
+                 ${PROJECT_BINARY_DIR}/io.github.vorlan.Vorlan.metainfo.xml @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/io.github.vorlan.Vorlan.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/vorlan-mime.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME vorlan.xml)
 endif()
@@ -64,4 +71,24 @@ if(TARGET vorlan OR TARGET vorlan-tray)
         endif()
       endforeach()
     endif()")
+endif()
+
+# Manual pages (section 1) of the programs built: the roff sources in data/man/ with this build's
+# version and date filled in (the date honours SOURCE_DATE_EPOCH, for reproducible packages).
+string(TIMESTAMP VORLAN_MAN_DATE "%Y-%m-%d" UTC)
+foreach(program vorlan vorlan-kb vorlan-tray)
+  if(TARGET ${program})
+    configure_file(${PROJECT_SOURCE_DIR}/data/man/${program}.1.in
+                   ${PROJECT_BINARY_DIR}/man/${program}.1 @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/man/${program}.1
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
+
+# Tab completion of vorlan-kb's commands, options, files and syntax names.
+if(TARGET vorlan-kb)
+  install(FILES ${PROJECT_SOURCE_DIR}/data/completion/vorlan-kb.bash
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME vorlan-kb)
+  install(FILES ${PROJECT_SOURCE_DIR}/data/completion/_vorlan-kb
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
 endif()

@@ -24,6 +24,8 @@ packages=(
   fonts-dejavu-core
   # checks of the installed desktop entries and of the program they make the default
   desktop-file-utils
+  # the software centre data, the manual pages, the completion and the Debian package
+  appstream man-db groff-base zsh dpkg-dev lintian
 )
 
 missing=()

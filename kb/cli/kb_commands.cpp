@@ -10,6 +10,7 @@
 
 #include "crypto/password_key.h"
 #include "kb/cli/cli_host.h"
+#include "kb/cli/kb_usage_options.h"
 #include "kb/combined_file.h"
 #include "kb/combined_file_create.h"
 #include "kb/combined_file_strong.h"
@@ -23,6 +24,7 @@
 #include "kb/working_folder.h"
 #include "platform/dbf/tz_dbf.h"
 #include "platform/tree/tree_order.h"
+#include "vorlan_version.h"
 
 #ifdef VORLAN_KB_EXCHANGE
 #include "exchange/exchange_file.h"
@@ -820,11 +822,30 @@ void CommandCheck(const Arguments& a, CliHost& host, QTextStream& out) {
   out << file << ": no problems found\n";
 }
 
+/// The program's own options, given before any command: --help (or -h) and --version answer
+/// on standard output; any other option there is refused. Empty when a command comes first.
+std::optional<int> AnswerProgramOption(const QStringList& args, QTextStream& out,
+                                       QTextStream& err) {
+  if (args.isEmpty() || !args.front().startsWith(QLatin1Char('-'))) return std::nullopt;
+  const QString& option = args.front();
+  if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
+    out << KbUsage();
+    return 0;
+  }
+  if (option == QLatin1String("--version")) {
+    out << "vorlan-kb " VORLAN_VERSION "\n";
+    return 0;
+  }
+  err << "vorlan-kb: unknown option '" << option << "' (see vorlan-kb --help)\n";
+  return 2;
+}
+
 }  // namespace
 
 QString KbUsage() {
   return QStringLiteral(
       "usage: vorlan-kb COMMAND ...\n"
+      "       vorlan-kb --help | --version\n"
       "  new FILE.vnb                 create an empty database\n"
       "  info FILE                    members, sizes, encoding, encryption\n"
       "  list FILE                    topics: id, folder, name, keywords, syntax, deleted "
@@ -871,13 +892,32 @@ QString KbUsage() {
 }
 
 int RunKbCommand(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err) {
+  if (const std::optional<int> code = AnswerProgramOption(args, out, err)) return *code;
   const std::optional<Arguments> parsed = ParseArguments(args);
-  if (!parsed || parsed->positional.isEmpty()) {
+  if (!parsed) {
+    // The last word is an option without its value: a misspelt flag, or a value left out.
+    const QString& last = args.back();
+    const QString unknown = UnknownOption(KbUsage(), args.front(), {last.mid(2)});
+    if (unknown.isEmpty()) {
+      err << "vorlan-kb: " << last << " needs a value\n";
+    } else {
+      err << "vorlan-kb: " << args.front() << " has no option " << unknown << "\n";
+    }
+    err << KbUsage();
+    return 2;
+  }
+  if (parsed->positional.isEmpty()) {
     err << KbUsage();
     return 2;
   }
   CliHost host(err);
   const QString command = parsed->positional[0];
+  QStringList given;
+  for (const auto& [name, value] : parsed->options) given << name;
+  if (const QString unknown = UnknownOption(KbUsage(), command, given); !unknown.isEmpty()) {
+    err << "vorlan-kb: " << command << " has no option " << unknown << " (see vorlan-kb --help)\n";
+    return 2;
+  }
   try {
     if (command == QLatin1String("new")) {
       CommandNew(*parsed, out);
@@ -914,7 +954,7 @@ int RunKbCommand(const QStringList& args, QTextStream& in, QTextStream& out, QTe
     } else if (command == QLatin1String("check")) {
       CommandCheck(*parsed, host, out);
     } else {
-      err << KbUsage();
+      err << "vorlan-kb: unknown command '" << command << "'\n" << KbUsage();
       return 2;
     }
   } catch (const CommandError& e) {

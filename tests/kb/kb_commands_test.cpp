@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "combined_file_test_support.h"
+#include "vorlan_version.h"
 
 namespace vorlan {
 namespace {
@@ -256,7 +257,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, KbCommandFailureTest,
     ::testing::Values(
         FailureCase{"no_command", {}, 2, "usage"},
-        FailureCase{"unknown_command", {"frobnicate"}, 2, "usage"},
+        FailureCase{"unknown_command", {"frobnicate"}, 2, "unknown command 'frobnicate'"},
+        // An option the command's usage does not name is refused, not ignored.
+        FailureCase{"option_of_another_command",
+                    {"list", "$DB", "--wait", "3"},
+                    2,
+                    "list has no option --wait"},
+        FailureCase{
+            "misspelt_option", {"rm", "$DB", "1", "--wiat", "3"}, 2, "rm has no option --wiat"},
+        FailureCase{
+            "misspelt_flag", {"search", "$DB", "x", "--title"}, 2, "search has no option --title"},
+        FailureCase{"misspelt_flag_inside",
+                    {"search", "$DB", "--title", "x"},
+                    2,
+                    "search has no option --title"},
+        FailureCase{"value_left_out", {"rm", "$DB", "5", "--wait"}, 2, "--wait needs a value"},
+        FailureCase{
+            "option_before_command", {"--bogus", "list", "$DB"}, 2, "unknown option '--bogus'"},
         FailureCase{"missing_file", {"list", "$DIR/none.vnb"}, 1, "File not found"},
         FailureCase{"not_a_database", {"info", "$DIR"}, 1, "must end in .vnb"},
         // A database under another extension is not renamed, and nothing new is made.
@@ -278,6 +295,17 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"backup_other_extension", {"backup", "$DIR/x.dat"}, 1, "must end in .vnb"},
         FailureCase{"check_missing", {"check", "$DIR/none.vnb"}, 1, "File not found"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --help and --version answer on standard output, before and without any command.
+TEST_F(KbCommandsTest, HelpAndVersionAnswerOnStandardOutput) {
+  for (const char* option : {"--help", "-h"}) {
+    EXPECT_EQ(Run({option}), 0);
+    EXPECT_EQ(out_, KbUsage());
+    EXPECT_TRUE(err_.isEmpty());
+  }
+  EXPECT_EQ(Run({"--version"}), 0);
+  EXPECT_EQ(out_, QStringLiteral("vorlan-kb " VORLAN_VERSION "\n"));
+}
 
 // Delete, list what is deleted, undelete, back up and pack from the command line.
 TEST_F(KbCommandsTest, DeletedUndeletePackAndBackup) {
