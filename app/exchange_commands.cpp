@@ -138,7 +138,7 @@ ImportResult TExchangeCommands::ImportTopicFile(const QString& fileName, ImportO
     if (e.DatabaseChanged()) {
       const QString name = db_.CurrentDatabaseName();
       db_.DiscardDatabase();
-      db_.OpenDatabase(name, OpenOptions{true, false, 0});
+      db_.OpenDatabase(name, OpenOptions{true, false, 0, {}});
       if (DatabaseReopened) DatabaseReopened();
       throw EInOutError(QString::fromUtf8(e.what()) + QStringLiteral("\nNothing was imported."));
     }
