@@ -21,6 +21,10 @@
 namespace vorlan {
 namespace {
 
+const QString kCloseRefusedNote = QStringLiteral(
+    "\n\nVorlan stays open so that nothing is lost: your changes are kept and saved with the "
+    "next save. Close again once the cause is mended (for example, once the disk has room).");
+
 int ScreenWidth() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen != nullptr ? screen->geometry().width() : 1024;
@@ -313,9 +317,18 @@ void TVorlan_Editor::closeEvent(QCloseEvent* event) {
     const int lastNode = AbsoluteIndex(db_->KnowledgeTree(), DCTree->Selected());
     const QString name = db_->CurrentDatabaseName();
     if (lastNode >= 0) Run([&] { WriteLastNode(name, lastNode); });
-    TBusyCursor busy;
-    if (!db_->CloseDatabase()) {
-      ShowError(QStringLiteral("Error"), db_->LastError());
+    bool closed = false;
+    {
+      TBusyCursor busy;
+      closed = db_->CloseDatabase();
+    }
+    if (!closed) {
+      // The database is still open with every change: the window stays for another try.
+      ShowError(
+          QStringLiteral("Error"),
+          QStringLiteral("Cannot save %1: %2").arg(name, db_->LastError()) + kCloseRefusedNote);
+      event->ignore();
+      return;
     }
   }
   Run([this] { FormPoser1.Save(); });
