@@ -210,7 +210,8 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   void ApplyMainFont(const std::optional<QFont>& font = std::nullopt);
   int StatusBarHeight() const;
   /// `AppOnHint`: status panel 3 shows the long part of `hint` (after "|"), or, when that is
-  /// empty and a database is open, the selected node's folder path with the folder picture.
+  /// empty and a database is open, the selected node's folder path with the folder picture;
+  /// with no database open, kNoDatabaseHint.
   void AppOnHint(const QString& hint = QString());
 
  protected:

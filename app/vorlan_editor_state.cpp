@@ -244,7 +244,10 @@ void TVorlan_Editor::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
     Run([this] { treeCommands_->SaveTreeIfModified(); });
   }
-  if (event->type() == QEvent::ActivationChange) WindowActivationChanged(isActiveWindow());
+  if (event->type() == QEvent::ActivationChange) {
+    WindowActivationChanged(isActiveWindow());
+    AppOnHint();  // what panel 3 showed went with the activation (a dialog took it)
+  }
 }
 
 void TVorlan_Editor::EndWithoutAsking() {
