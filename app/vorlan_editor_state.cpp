@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QScreen>
@@ -254,7 +255,9 @@ void TVorlan_Editor::EndWithoutAsking() {
   endingWithoutAsking_ = true;
   // A file page is never saved without asking: its text is kept.
   KeepModifiedPages(filePages_->Pages());
-  if (workflow_->Pending()) {
+  if (workflow_->Pending() && db_->CurrentKey().mode() != EncryptionMode::kNone) {
+    SaveTopicInsideTheDatabase();
+  } else if (workflow_->Pending()) {
     TUnsavedTopic unsaved{db_->CurrentDatabaseName(), TopicSheet->TopicE->text(),
                           TopicSheet->KeyWordsCBox->currentText(),
                           TopicSheet->SyntaxCBox->currentText(),
@@ -276,6 +279,24 @@ void TVorlan_Editor::EndWithoutAsking() {
     db_->SaveDatabase();
   }
   Run([this] { FormPoser1.Save(); });
+}
+
+void TVorlan_Editor::SaveTopicInsideTheDatabase() {
+  const auto trySave = [this] {
+    try {
+      return workflow_->SaveTopic1Click();
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
+  if (!TopicSheet->TopicE->text().isEmpty() && trySave()) return;
+  // Without a name (or refused under it) the text becomes a topic of its own; the topic it was
+  // typed over keeps what it had.
+  TopicSheet->TopicE->setText(
+      QStringLiteral("Recovered ") +
+      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  workflow_->NewTopicMode = true;
+  trySave();
 }
 
 void TVorlan_Editor::AnnounceKeptTexts() {
