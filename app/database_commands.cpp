@@ -80,10 +80,21 @@ bool TDatabaseCommands::CloseCurrent() {
 OpenResult TDatabaseCommands::SwitchTo(const QString& fileName) {
   OpenResult result;
   try {
-    CloseCurrent();
+    const QString previous = db_.CurrentDatabaseName();
+    OpenOptions back;
+    back.createMissing = false;
+    back.knownKey = db_.CurrentKey();
+    // A database that could not be saved stays open: switching would drop its working files.
+    if (!CloseCurrent()) throw EAbort();
     RemindFlag = false;
     TBusyCursor busy;
     result = db_.OpenDatabase(fileName);
+    // An open that did not happen (a password cancelled or wrong, a file refused) leaves the
+    // window with the database it had.
+    if (!result.ok() && result.outcome != OpenOutcome::kPostponed && !previous.isEmpty() &&
+        !SameFile(previous, result.combinedFile)) {
+      db_.OpenDatabase(previous, back);
+    }
   } catch (...) {
     if (OpenAttempted) OpenAttempted();
     throw;

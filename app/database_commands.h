@@ -13,6 +13,10 @@
 
 namespace vorlan {
 
+/// What the status bar says while no database is open.
+inline const QString kNoDatabaseHint =
+    QStringLiteral("No database is open: use Vorlan > New Vorlan or Vorlan > Open Vorlan.");
+
 /// `ConfirmOverwrite`: true when `target` does not exist or is `current` (case ignored);
 /// otherwise asks through the overwrite prompt: Yes gives true, No false, and Cancel abandons
 /// the whole command (throws EAbort).
@@ -77,7 +81,10 @@ class TDatabaseCommands {
   /// Saves and closes the open database (switching or ending). False when the combined file
   /// could not be written (the working files stay).
   bool CloseCurrent();
-  /// Closes the current database and opens `fileName`; OpenAttempted runs afterwards.
+  /// Closes the current database and opens `fileName`; OpenAttempted runs afterwards. When the
+  /// current database cannot be saved it stays open and the switch is abandoned (EAbort, after
+  /// the error was shown); when `fileName` does not open (a password cancelled or wrong, a file
+  /// refused), the database closed for it is opened again.
   OpenResult SwitchTo(const QString& fileName);
 
  private:

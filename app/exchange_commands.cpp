@@ -12,10 +12,17 @@
 #include "exchange/exchange_file.h"
 #include "kb/kb_errors.h"
 #include "kb/member_files.h"
+#include "kb/topic_history.h"
 #include "platform/tree/tree_order.h"
 #include "settings/breggy.h"
 
 namespace vorlan {
+
+QString ImportReport(const ImportResult& result) {
+  return QStringLiteral("%1 topic(s) imported, %2 skipped.")
+      .arg(result.added + result.replaced)
+      .arg(result.skipped);
+}
 
 TExchangeCommands::TExchangeCommands(Database& db, TDCTreeView& tree, TPrompter& prompter)
     : db_(db), tree_(tree), prompter_(prompter) {
@@ -111,11 +118,28 @@ void TExchangeCommands::ImportTopics1Click() {
   if (!Ready()) return;
   const std::optional<TImportChoice> choice = prompter_.AskImportTopics();
   if (!choice) return;
+  ImportResult result;
   {
     TBusyCursor busy;
-    ImportTopicFile(choice->fileName, choice->options);
+    result = ImportTopicFile(choice->fileName, choice->options);
+  }
+  // The first topic written is shown: its folders opened, itself selected and loaded.
+  TreeNode* first = nullptr;
+  if (!result.writtenIds.empty()) {
+    for (TreeNode* node : PreOrderNodes(db_.KnowledgeTree())) {
+      if (IsTopicNode(node) && node->data == result.writtenIds.front()) {
+        first = node;
+        break;
+      }
+    }
+  }
+  if (first != nullptr) {
+    tree_.MakeVisible(first);
+    tree_.Select(first);
   }
   if (LoadSelected) LoadSelected();
+  prompter_.Message(QStringLiteral("Vorlan"), ImportReport(result), QMessageBox::Information,
+                    QMessageBox::Ok);
 }
 
 ImportResult TExchangeCommands::ImportTopicFile(const QString& fileName, ImportOptions options) {
@@ -138,7 +162,7 @@ ImportResult TExchangeCommands::ImportTopicFile(const QString& fileName, ImportO
     if (e.DatabaseChanged()) {
       const QString name = db_.CurrentDatabaseName();
       db_.DiscardDatabase();
-      db_.OpenDatabase(name, OpenOptions{true, false, 0});
+      db_.OpenDatabase(name, OpenOptions{true, false, 0, {}});
       if (DatabaseReopened) DatabaseReopened();
       throw EInOutError(QString::fromUtf8(e.what()) + QStringLiteral("\nNothing was imported."));
     }

@@ -18,6 +18,10 @@
 
 namespace vorlan {
 
+/// What an import did, for the user: "N topic(s) imported, M skipped." (replaced topics count as
+/// imported).
+QString ImportReport(const ImportResult& result);
+
 class TExchangeCommands {
  public:
   /// Every reference must outlive the commands.
@@ -40,7 +44,9 @@ class TExchangeCommands {
 
   /// "&Export Topics...". Returns the number of selected topics (-1 when nothing was done).
   int ExportTopics1Click();
-  /// "I&mport Topics...". Failures are thrown (EInOutError) for the general error display.
+  /// "I&mport Topics...": imports, shows the first imported topic (its folders expanded, itself
+  /// selected and loaded) and says how many topics were imported and skipped. Failures are
+  /// thrown (EInOutError) for the general error display.
   void ImportTopics1Click();
 
   /// "Export as Markdown..." and "Export as HTML...": the selected topics and every topic in

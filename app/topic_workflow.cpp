@@ -280,6 +280,9 @@ void TTopicWorkflow::SaveTopicAs1Click() {
   TreeNode* node = tree.AddNode(selected->Parent(), name, id, kTopicImage);
   PlaceNode(tree, node);
   page_.KeyWordsCBox->AddKeyword(page_.KeyWordsCBox->currentText());
+  // The new topic reaches the combined file at once, as a Save's does.
+  db_.SaveTree();
+  db_.SaveDatabaseInBackground();
   tree_.RefreshFromModel(node);
   tree_.MakeVisible(node);
   HETreeClick(TLoadSender::kTree);

@@ -76,7 +76,9 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   /// Ends the way a close does, without asking (a signal, the end of the desktop session):
   /// the text of file pages with unsaved changes is kept in recovery files (their files are not
   /// written); topic text not saved yet is kept too, then saved when it can be, and the
-  /// database is saved. The caller then quits; the destructor closes the database.
+  /// database is saved. Topic text of an encrypted database is never kept in plain: it is
+  /// saved into the database, as a topic of its own ("Recovered <date> <time>") when it has no
+  /// name. The caller then quits; the destructor closes the database.
   void EndWithoutAsking();
   /// Tells the user about text kept by an earlier EndWithoutAsking (once per file).
   void AnnounceKeptTexts();
@@ -210,7 +212,8 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   void ApplyMainFont(const std::optional<QFont>& font = std::nullopt);
   int StatusBarHeight() const;
   /// `AppOnHint`: status panel 3 shows the long part of `hint` (after "|"), or, when that is
-  /// empty and a database is open, the selected node's folder path with the folder picture.
+  /// empty and a database is open, the selected node's folder path with the folder picture;
+  /// with no database open, kNoDatabaseHint.
   void AppOnHint(const QString& hint = QString());
 
  protected:
@@ -237,6 +240,9 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   void WireTree();
   void WireTopicPage();
   void WireFilePages();
+  /// EndWithoutAsking for an encrypted database: the pending topic is saved into it, under its
+  /// name, else as a new topic "Recovered <date> <time>".
+  void SaveTopicInsideTheDatabase();
   /// A view of a file page.
   bool IsFileView(const QWidget* widget) const;
   /// Deactivation marks the window; the next activation checks the active file page for

@@ -140,6 +140,8 @@ void TVorlan_Editor::AppOnHint(const QString& hint) {
     FolderHintPnl->raise();
     return;
   }
+  // Without a database the empty window says how to get one.
+  if (text.isEmpty() && !db_->IsOpen()) text = kNoDatabaseHint;
   FolderHintPnl->hide();
   StatusPanels[3]->setText(text);
 }

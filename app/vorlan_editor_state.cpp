@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QScreen>
@@ -20,6 +21,10 @@
 
 namespace vorlan {
 namespace {
+
+const QString kCloseRefusedNote = QStringLiteral(
+    "\n\nVorlan stays open so that nothing is lost: your changes are kept and saved with the "
+    "next save. Close again once the cause is mended (for example, once the disk has room).");
 
 int ScreenWidth() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -240,14 +245,19 @@ void TVorlan_Editor::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
     Run([this] { treeCommands_->SaveTreeIfModified(); });
   }
-  if (event->type() == QEvent::ActivationChange) WindowActivationChanged(isActiveWindow());
+  if (event->type() == QEvent::ActivationChange) {
+    WindowActivationChanged(isActiveWindow());
+    AppOnHint();  // what panel 3 showed went with the activation (a dialog took it)
+  }
 }
 
 void TVorlan_Editor::EndWithoutAsking() {
   endingWithoutAsking_ = true;
   // A file page is never saved without asking: its text is kept.
   KeepModifiedPages(filePages_->Pages());
-  if (workflow_->Pending()) {
+  if (workflow_->Pending() && db_->CurrentKey().mode() != EncryptionMode::kNone) {
+    SaveTopicInsideTheDatabase();
+  } else if (workflow_->Pending()) {
     TUnsavedTopic unsaved{db_->CurrentDatabaseName(), TopicSheet->TopicE->text(),
                           TopicSheet->KeyWordsCBox->currentText(),
                           TopicSheet->SyntaxCBox->currentText(),
@@ -269,6 +279,24 @@ void TVorlan_Editor::EndWithoutAsking() {
     db_->SaveDatabase();
   }
   Run([this] { FormPoser1.Save(); });
+}
+
+void TVorlan_Editor::SaveTopicInsideTheDatabase() {
+  const auto trySave = [this] {
+    try {
+      return workflow_->SaveTopic1Click();
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
+  if (!TopicSheet->TopicE->text().isEmpty() && trySave()) return;
+  // Without a name (or refused under it) the text becomes a topic of its own; the topic it was
+  // typed over keeps what it had.
+  TopicSheet->TopicE->setText(
+      QStringLiteral("Recovered ") +
+      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  workflow_->NewTopicMode = true;
+  trySave();
 }
 
 void TVorlan_Editor::AnnounceKeptTexts() {
@@ -313,9 +341,18 @@ void TVorlan_Editor::closeEvent(QCloseEvent* event) {
     const int lastNode = AbsoluteIndex(db_->KnowledgeTree(), DCTree->Selected());
     const QString name = db_->CurrentDatabaseName();
     if (lastNode >= 0) Run([&] { WriteLastNode(name, lastNode); });
-    TBusyCursor busy;
-    if (!db_->CloseDatabase()) {
-      ShowError(QStringLiteral("Error"), db_->LastError());
+    bool closed = false;
+    {
+      TBusyCursor busy;
+      closed = db_->CloseDatabase();
+    }
+    if (!closed) {
+      // The database is still open with every change: the window stays for another try.
+      ShowError(
+          QStringLiteral("Error"),
+          QStringLiteral("Cannot save %1: %2").arg(name, db_->LastError()) + kCloseRefusedNote);
+      event->ignore();
+      return;
     }
   }
   Run([this] { FormPoser1.Save(); });

@@ -115,7 +115,10 @@ void Tdlg_Encrypt::BuildDecryptPanel() {
   DecryptFNameL = MakeLabel(DecryptFilePnl, QStringLiteral("DecryptFNameL"), QString(), 28);
   DecryptEdit = MakePasswordEdit(DecryptFilePnl, QStringLiteral("DecryptEdit"), 48);
   DecryptBtn = MakeButton(DecryptFilePnl, QStringLiteral("DecryptBtn"), QStringLiteral("&Okay"),
-                          kPanelWidth - kButtonWidth - kLeft, 78);
+                          kPanelWidth - 2 * kButtonWidth - 20, 78);
+  DecryptCancelBtn = MakeButton(DecryptFilePnl, QStringLiteral("DecryptCancelBtn"),
+                                QStringLiteral("&Cancel"), kPanelWidth - kButtonWidth - kLeft, 78);
+  connect(DecryptCancelBtn, &QPushButton::clicked, this, &Tdlg_Encrypt::reject);
   DecryptBtn->setEnabled(false);
   connect(DecryptEdit, &QLineEdit::textChanged, this,
           [this](const QString& text) { DecryptBtn->setEnabled(PasswordOkEnabled(text)); });
@@ -138,7 +141,10 @@ void Tdlg_Encrypt::BuildEncryptPanel() {
   EncryptFNameL = MakeLabel(EncryptFilePnl, QStringLiteral("EncryptFNameL"), QString(), 28);
   EncryptEdit = MakePasswordEdit(EncryptFilePnl, QStringLiteral("EncryptEdit"), 48);
   EncryptBtn = MakeButton(EncryptFilePnl, QStringLiteral("EncryptBtn"), QStringLiteral("&Okay"),
-                          kPanelWidth - kButtonWidth - kLeft, 78);
+                          kPanelWidth - 2 * kButtonWidth - 20, 78);
+  EncryptCancelBtn = MakeButton(EncryptFilePnl, QStringLiteral("EncryptCancelBtn"),
+                                QStringLiteral("&Cancel"), kPanelWidth - kButtonWidth - kLeft, 78);
+  connect(EncryptCancelBtn, &QPushButton::clicked, this, &Tdlg_Encrypt::reject);
   EncryptBtn->setEnabled(false);
   connect(EncryptEdit, &QLineEdit::textChanged, this,
           [this](const QString& text) { EncryptBtn->setEnabled(PasswordOkEnabled(text)); });

@@ -13,7 +13,8 @@
 //                  With SetCheckedByCaller(true) (a strong key, which takes a key derivation to
 //                  check), Okay on either panel gives mrOk for any entry; the caller checks.
 //   ProgPnl        "Encrypting file..." above a progress bar.
-// Closing the window gives mrCancel.
+// DecryptFilePnl and EncryptFilePnl have "&Cancel" beside "&Okay". Cancel, Escape and closing
+// the window give mrCancel.
 
 #include <QDialog>
 #include <QString>
@@ -65,6 +66,7 @@ class Tdlg_Encrypt : public QDialog {
   QLabel* DecryptFNameL = nullptr;
   QLineEdit* DecryptEdit = nullptr;
   QPushButton* DecryptBtn = nullptr;
+  QPushButton* DecryptCancelBtn = nullptr;
 
   QWidget* ProgPnl = nullptr;
   QLabel* ActionL = nullptr;
@@ -74,6 +76,7 @@ class Tdlg_Encrypt : public QDialog {
   QLabel* EncryptFNameL = nullptr;
   QLineEdit* EncryptEdit = nullptr;
   QPushButton* EncryptBtn = nullptr;
+  QPushButton* EncryptCancelBtn = nullptr;
 
  public slots:
   void reject() override;

@@ -281,8 +281,13 @@ OpenResult Database::OpenDatabase(const QString& fileName, const OpenOptions& op
                 false);
   }
   DatabaseKey key = DatabaseKey::Compatible(protection->compatibleKey);
+  // A key the caller knows opens the file without a question; a wrong one fails as a wrong
+  // password does.
+  const bool keyKnown = options.knownKey && options.knownKey->mode() == protection->mode &&
+                        (protection->mode != EncryptionMode::kCompatible ||
+                         options.knownKey->compatibleKey() == protection->compatibleKey);
   std::optional<QString> password;
-  if (protection->mode != EncryptionMode::kNone) {
+  if (protection->mode != EncryptionMode::kNone && !keyKnown) {
     if (!host_.FirstPaintDone()) {
       Forget(false);
       return OpenResult{OpenOutcome::kPostponed, target, QString()};
@@ -301,7 +306,10 @@ OpenResult Database::OpenDatabase(const QString& fileName, const OpenOptions& op
 
   QStringList cutMembers;
   ReadOutcome read = ReadOutcome::kRead;
-  if (protection->mode == EncryptionMode::kStrong) {
+  if (protection->mode == EncryptionMode::kStrong && keyKnown) {
+    key = *options.knownKey;
+    read = ReadStrongCombinedFile(target, *key.strong(), members_.base, &reason);
+  } else if (protection->mode == EncryptionMode::kStrong) {
     // The key is derived while the file is read ahead.
     std::optional<StrongKey> strong;
     read = ReadStrongCombinedFile(target, *password, strong, members_.base, &reason);
@@ -793,12 +801,20 @@ bool Database::CloseDatabase() {
   host_.BeforeHistorySave();
   SaveHistory(/*force=*/false);  // a history that cannot be written must not stop the save
   const bool saved = SaveTree() && Save(/*closeTable=*/true);  // waits for a background write
-  table_.Close();
-  if (saved) {
-    CleanWorkingFolder(workingFolder_);
-    members_ = MemberPaths();
-    currentName_.clear();
+  if (!saved) {
+    // Nothing is given up: the table is opened again and the tree stays in memory.
+    const QString error = lastError_;
+    try {
+      if (!table_.Active()) table_.Open();
+    } catch (const DbfError& e) {
+      lastError_ = error + QLatin1Char('\n') + QString::fromUtf8(e.what());
+    }
+    return false;
   }
+  table_.Close();
+  CleanWorkingFolder(workingFolder_);
+  members_ = MemberPaths();
+  currentName_.clear();
   writerLock_.reset();
   table_.SetFileName(QString());
   tree_.Clear();

@@ -26,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "crypto/database_key.h"
 #include "kb/database_host.h"
@@ -73,6 +74,9 @@ struct OpenOptions {
   bool createMissing = true;
   /// How long to wait for another writer to let the database go.
   int lockWaitMilliseconds = 0;
+  /// The key of a database that was open a moment ago (the window going back to it after
+  /// another open failed): used instead of asking for the password when it fits the file.
+  std::optional<DatabaseKey> knownKey;
 };
 
 class Database {
@@ -165,9 +169,10 @@ class Database {
 
   /// Closes the database for good (switching or ending): tells the host (which files what it
   /// still holds, such as the bookmarks of the topic shown), writes the history, bookmark and
-  /// tree files, closes the
-  /// table, saves, and cleans the working folder when the save succeeded. Returns the save's
-  /// result; on false the working files stay where they are and nothing is lost.
+  /// tree files, closes the table, saves, and cleans the working folder when the save
+  /// succeeded. Returns the save's result; on false (a full disk, say) the database stays open
+  /// as it was, its table and tree in use and its writer lock held, so that nothing is lost and
+  /// the caller can keep working or try again.
   bool CloseDatabase();
 
   /// Closes the database without saving and removes its working files (read-only use).

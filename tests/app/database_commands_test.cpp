@@ -429,10 +429,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 class FailedMenuOpenTest : public MenuOpenTest {};
 
-TEST_F(FailedMenuOpenTest, MinimisesAndDisablesLikeAFailedStart) {
+// A file that does not open from the menu leaves the window with the database closed for it,
+// open again and editable as before.
+TEST_F(FailedMenuOpenTest, GivesBackTheDatabaseItClosed) {
   const QString good = DatabaseWithKeptTopic("Good.vnb");
   const QString bad = Damaged("Bad.vnb");
   for (TCommand command : {TCommand::kOpen, TCommand::kReopen}) {
+    KeepSelected(good);
     StartWith(good);
     ASSERT_TRUE(window->Db().IsOpen());
     prompter.messages.clear();
@@ -442,14 +445,11 @@ TEST_F(FailedMenuOpenTest, MinimisesAndDisablesLikeAFailedStart) {
     } else {
       Reopen(bad);
     }
-    EXPECT_FALSE(window->Db().IsOpen());
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].caption, "Error");
-    for (QWidget* w : EditingAreas()) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    EXPECT_EQ(window->TreePanel->DisplayState(), dsMinimized);
-    EXPECT_LE(window->TreePanel->width(), window->TreePanelCtl->Minimum());
-    EXPECT_EQ(window->windowTitle(), "Vorlan");
-    EXPECT_EQ(window->PageControl1->tabText(0), "Topic");
+    EXPECT_EQ(window->Db().CurrentDatabaseName(), good);
+    EXPECT_TRUE(window->windowTitle().contains("Good.vnb"));
+    ExpectEditable("kept");
   }
 }
 

@@ -111,10 +111,11 @@ TEST_F(ExchangeCommandsTest, ImportingTwiceWithConfirmAsksOncePerTopic) {
   prompter.messages.clear();
   prompter.answers = {QMessageBox::Yes, QMessageBox::No};
   Import(vnx, ImportClash::kConfirm);
-  ASSERT_EQ(prompter.messages.size(), 2u);
+  ASSERT_EQ(prompter.messages.size(), 3u);  // the two questions, then the report
   EXPECT_EQ(prompter.messages[0].caption, "Confirm");
   EXPECT_EQ(prompter.messages[0].text, "Replace topic: 'a'?");
   EXPECT_EQ(prompter.messages[1].text, "Replace topic: 'b'?");
+  EXPECT_EQ(prompter.messages[2].text, "1 topic(s) imported, 1 skipped.");
   Import(vnx, ImportClash::kAddNew);
   window->close();
   const TStoredDatabase stored = ReadBack(target);

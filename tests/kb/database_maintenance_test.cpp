@@ -48,7 +48,7 @@ class DatabaseMaintenanceTest : public testing_support::DatabaseFilesTest {
   /// The names of the topics in the table, "-" after a deleted one.
   QStringList TopicsOf(const QString& file) {
     Database db(Working());
-    EXPECT_TRUE(db.OpenDatabase(file, OpenOptions{false, false, 0}).ok());
+    EXPECT_TRUE(db.OpenDatabase(file, OpenOptions{false, false, 0, {}}).ok());
     QStringList names;
     TTzDbf& table = db.Table();
     for (int r = 1; r <= table.RecordCount(); ++r) {
