@@ -262,9 +262,11 @@ TMemoPrintDialog::TMemoPrintDialog(TDCMemo* memo, QWidget* parent) : QDialog(par
   });
   connect(pdf, &QPushButton::clicked, this, [this] {
     StoreOptions();
-    const QString path =
-        QFileDialog::getSaveFileName(this, "Print to PDF", QString(), "PDF files (*.pdf)");
-    if (path.isEmpty()) return;
+    QFileDialog dialog(this, "Print to PDF", QString(), "PDF files (*.pdf)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("pdf");  // the dialog's overwrite question sees the whole name
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = PdfFileName(dialog.selectedFiles().front());
     if (!memo_->PrintToPdf(path)) {
       QMessageBox::warning(this, "Error", QStringLiteral("Cannot print to \"%1\".").arg(path));
       return;
@@ -276,6 +278,11 @@ TMemoPrintDialog::TMemoPrintDialog(TDCMemo* memo, QWidget* parent) : QDialog(par
   layout->addWidget(opts);
   layout->addWidget(buttons);
   if (memo->MemoSource()) memo->MemoSource()->NotifyDialogCreated(this);
+}
+
+QString PdfFileName(const QString& chosen) {
+  if (chosen.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) return chosen;
+  return chosen + QStringLiteral(".pdf");
 }
 
 void TMemoPrintDialog::StoreOptions() {
