@@ -44,7 +44,7 @@ TPackDialog::TPackDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Vorlan"));
   auto* layout = new QVBoxLayout(this);
   auto* line = new QHBoxLayout;
-  line->addWidget(new QLabel(QStringLiteral("Remove deleted topiics older than")));
+  line->addWidget(new QLabel(QStringLiteral("Remove deleted topics older than")));
   SpinEdit1 = new QSpinBox;
   SpinEdit1->setRange(0, 365);
   SpinEdit1->setWrapping(true);

@@ -92,7 +92,9 @@ TMemoFindDialog::TMemoFindDialog(TMemoSource* source, TDCMemo* memo, bool replac
   const TSearchOptions& o = source->SearchOptions();
   auto* grid = new QGridLayout;
   text_ = HistoryBox("SearchText", this);
-  grid->addWidget(new QLabel("&Text to find:", this), 0, 0);
+  auto* textLabel = new QLabel("&Text to find:", this);
+  textLabel->setBuddy(text_);
+  grid->addWidget(textLabel, 0, 0);
   grid->addWidget(text_, 0, 1);
   QString initial = o.Text;
   if (memo && Has(source->Options(), TMemoSourceOption::FindTextAtCursor)) {
@@ -110,7 +112,9 @@ TMemoFindDialog::TMemoFindDialog(TMemoSource* source, TDCMemo* memo, bool replac
   if (replace) {
     replaceText_ = HistoryBox("ReplaceText", this);
     replaceText_->setCurrentText(o.ReplaceText);
-    grid->addWidget(new QLabel("&Replace with:", this), 1, 0);
+    auto* replaceLabel = new QLabel("&Replace with:", this);
+    replaceLabel->setBuddy(replaceText_);
+    grid->addWidget(replaceLabel, 1, 0);
     grid->addWidget(replaceText_, 1, 1);
   }
   auto* options = new QGroupBox("Options", this);
