@@ -14,6 +14,9 @@ namespace vorlan {
 namespace {
 
 const QString kExtension = QStringLiteral(".vnb");
+const QString kNoLongerEncrypted = QStringLiteral(
+    "This file is no longer encrypted.\n"
+    "To protect it again, set a password with Vorlan > Encryption...");
 
 bool SameFile(const QString& a, const QString& b) {
   return QFileInfo(a).absoluteFilePath().compare(QFileInfo(b).absoluteFilePath(),
@@ -221,8 +224,9 @@ void TDatabaseCommands::Encryption1Click() {
 bool TDatabaseCommands::EncryptionReminder() {
   if (!RemindFlag) return true;
   RemindFlag = false;
-  prompter_.Message(QStringLiteral("Reminder"), QStringLiteral("This file was encrypted."),
-                    QMessageBox::Information, QMessageBox::Ok);
+  // The password is gone by now: the reminder says so, and how to set one again.
+  prompter_.Message(QStringLiteral("Reminder"), kNoLongerEncrypted, QMessageBox::Information,
+                    QMessageBox::Ok);
   return false;
 }
 

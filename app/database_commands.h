@@ -50,8 +50,8 @@ class TDatabaseCommands {
   void SaveVorlanAs1Click();
   /// "&Encryption...": sets or removes the password and rewrites the file at once.
   void Encryption1Click();
-  /// The encryption reminder before a close: when the remind flag is set, shows "This file was
-  /// encrypted.", clears the flag and returns false (the close is abandoned).
+  /// The encryption reminder before a close: when the remind flag is set, says that the file is
+  /// no longer encrypted, clears the flag and returns false (the close is abandoned).
   bool EncryptionReminder();
   /// Set after the password was removed and the user asked to be reminded; cleared by an open.
   bool RemindFlag = false;

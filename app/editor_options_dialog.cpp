@@ -47,7 +47,7 @@ const SwitchControl kSwitchControls[] = {
     {&R::cursorThroughTabs, "&Cursor thru tabs", false},
     {&R::groupUndo, "&Group undo", false},
     {&R::cursorBeyondEof, "Cursor beyond &EOF", false},
-    {&R::persistentBlocks, "&Persistant blocks", false},
+    {&R::persistentBlocks, "&Persistent blocks", false},
     {&R::overwriteBlocks, "Over&write blocks", false},
     {&R::findTextAtCursor, "Find te&xt at cursor", false},
     {&R::forceCutCopy, "&Force cut and copy", false},
@@ -56,8 +56,8 @@ const SwitchControl kSwitchControls[] = {
     {&R::drawGutter, "Draw &Gutter", true},
     {&R::drawMargin, "Draw &Margin", true},
     {&R::drawLineNumbers, "Draw line &numbers", true},
-    {&R::drawLineSeparator, "Draw &line seperator", true},
-    {&R::wrappedLineSeparator, "&Wrapped line seperator", true},
+    {&R::drawLineSeparator, "Draw &line separator", true},
+    {&R::wrappedLineSeparator, "&Wrapped line separator", true},
 };
 
 struct ColorControl {
@@ -415,7 +415,7 @@ void TEditor_Options::Button1Click() {
   }
   if (IsReservedConfigName(name)) {
     host_.prompter->Message(QStringLiteral("Reserved configuration name error"),
-                            QStringLiteral("Please enter a differant name for this configuration."),
+                            QStringLiteral("Please enter a different name for this configuration."),
                             QMessageBox::Warning, QMessageBox::Ok);
     return;
   }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstring>
 
 #include "platform/memo/dc_memo.h"
@@ -90,6 +91,36 @@ bool SameFile(const QString& a, const QString& b) {
     return first.canonicalFilePath() == second.canonicalFilePath();
   }
   return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
+}
+
+int OpenFilterIndexFor(const QString& filter, const QString& focusedFile) {
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  const QString name = QFileInfo(focusedFile).fileName();
+  int everyFile = 0;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const int entry = static_cast<int>(i / 2) + 1;
+    const QStringList masks = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (masks.contains(QStringLiteral("*.*")) || masks.contains(QStringLiteral("*"))) {
+      if (everyFile == 0) everyFile = entry;
+      continue;
+    }
+    if (name.isEmpty()) continue;
+    for (const QString& mask : masks) {
+      if (QRegularExpression::fromWildcard(mask.trimmed(), Qt::CaseInsensitive)
+              .match(name)
+              .hasMatch()) {
+        return entry;
+      }
+    }
+  }
+  return everyFile > 0 ? everyFile : 1;
+}
+
+QString SaveAsStart(const QString& fileName, const QString& caption, const QString& lastFolder) {
+  if (!fileName.isEmpty()) return fileName;
+  const QString folder =
+      !lastFolder.isEmpty() && QFileInfo(lastFolder).isDir() ? lastFolder : QDir::homePath();
+  return QDir(folder).filePath(caption.trimmed());
 }
 
 FilePositionRecord FilePositionOf(const TMemoSource& source, const TDCMemo& memo, double now) {

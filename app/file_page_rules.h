@@ -59,6 +59,17 @@ TDiskChange FileChangedOnDisk(const QString& fileName, const TFileStamp& stored)
 /// "a.txt" and "A.txt" are two files.
 bool SameFile(const QString& a, const QString& b);
 
+/// The entry (counted from 1) of the open dialog's `filter` ("Name|*.a;*.b|Any|*.*") that the
+/// dialog starts on: the first entry whose masks take the name `focusedFile` (the file of the
+/// focused page), not counting the entries for every file; else the first entry for every file
+/// ("*.*" or "*"); else 1.
+int OpenFilterIndexFor(const QString& filter, const QString& focusedFile);
+
+/// Where Save File As starts for a page: its own file when it has one, else `caption` (the
+/// untitled page's name) in `lastFolder` (the folder of the file last opened or saved) when
+/// that folder exists, else in the home folder.
+QString SaveAsStart(const QString& fileName, const QString& caption, const QString& lastFolder);
+
 /// The record written when a page closes: bookmarks 1..10 of `source`, its line count, the
 /// caret of `memo` and `now` (a day number, see ToDayNumber).
 FilePositionRecord FilePositionOf(const TMemoSource& source, const TDCMemo& memo, double now);

@@ -194,7 +194,10 @@ void TFilePages::NewFile1Click() {
 }
 
 void TFilePages::OpenFile1Click() {
-  const std::optional<QString> name = prompter_.OpenSourceFileName(OpenFilter, OpenFilterIndex);
+  const TFile_Editor* focused = ActivePage();
+  const std::optional<QString> name = prompter_.OpenSourceFileName(
+      OpenFilter,
+      OpenFilterIndexFor(OpenFilter, focused ? focused->FileMemoSource->FileName() : QString()));
   if (name) OpenFileInPage(*name);
 }
 
@@ -293,9 +296,10 @@ bool TFilePages::SavePage(TFile_Editor& page) {
 
 bool TFilePages::SavePageAs(TFile_Editor& page) {
   TMemoSource& source = *page.FileMemoSource;
-  const QString current =
-      source.FileName().isEmpty() ? page.InfoCaption.trimmed() : source.FileName();
-  const std::optional<QString> chosen = prompter_.SaveSourceFileName(current);
+  const QString lastFile = recent_.Items().value(0);
+  const std::optional<QString> chosen = prompter_.SaveSourceFileName(
+      SaveAsStart(source.FileName(), page.InfoCaption,
+                  lastFile.isEmpty() ? QString() : QFileInfo(lastFile).absolutePath()));
   if (!chosen) throw EAbort();
   const QString target = QFileInfo(*chosen).absoluteFilePath();
   if (QFileInfo::exists(target) &&

@@ -58,9 +58,8 @@ class TFilePages : public QObject {
   std::function<void()> PageClosed;
   /// The configuration names in force; new pages fill the file one (must outlive this object).
   TEditorConfigNames* ConfigNames = nullptr;
-  /// `OpenDialog1`'s filter and its entry (counted from 1).
+  /// `OpenDialog1`'s filter.
   QString OpenFilter;
-  int OpenFilterIndex = 1;
 
   /// `MRUFileList1`: the recent source files ("Reopen" of the File menu).
   TMRUFileList& RecentFiles() { return recent_; }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -44,7 +45,7 @@ TPackDialog::TPackDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Vorlan"));
   auto* layout = new QVBoxLayout(this);
   auto* line = new QHBoxLayout;
-  line->addWidget(new QLabel(QStringLiteral("Remove deleted topiics older than")));
+  line->addWidget(new QLabel(QStringLiteral("Remove deleted topics older than")));
   SpinEdit1 = new QSpinBox;
   SpinEdit1->setRange(0, 365);
   SpinEdit1->setWrapping(true);
@@ -89,6 +90,14 @@ TRecover_Topics::TRecover_Topics(Database& db, QWidget* parent)
   ListView1->setColumnWidth(2, 150);
   ListView1->header()->setSectionsClickable(true);
   layout->addWidget(ListView1);
+  // Wide enough for the three columns beside a vertical scroll bar: no horizontal one.
+  int columns = 2 * ListView1->frameWidth() +
+                ListView1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListView1);
+  for (int column = 0; column < ListView1->columnCount(); ++column) {
+    columns += ListView1->columnWidth(column);
+  }
+  const QMargins margins = layout->contentsMargins();
+  resize(std::max(width(), columns + margins.left() + margins.right()), height());
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   UndeleteBtn = AddButton(buttons, QStringLiteral("&Undelete"));

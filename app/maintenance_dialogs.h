@@ -27,7 +27,7 @@ int PackDaysFromText(const QString& text);
 /// The backup age typed into TdlgBackup: a whole number; 7 when it is not one or is 0 or less.
 int BackupDaysFromText(const QString& text);
 
-/// "Remove deleted topiics older than N days." Opens at 30; the spin edit wraps within 0..365.
+/// "Remove deleted topics older than N days." Opens at 30; the spin edit wraps within 0..365.
 class TPackDialog : public QDialog {
  public:
   explicit TPackDialog(QWidget* parent = nullptr);

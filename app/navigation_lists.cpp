@@ -1,10 +1,12 @@
 #include "app/navigation_lists.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace vorlan {
 namespace {
@@ -24,7 +26,7 @@ class THistoryDelegate : public QStyledItemDelegate {
                       index.data().toString());
   }
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-    return {0, TPopupList::kRowHeight};
+    return {0, list_->RowHeight()};
   }
 
  private:
@@ -33,12 +35,12 @@ class THistoryDelegate : public QStyledItemDelegate {
 
 class TBookmarkDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  explicit TBookmarkDelegate(TBookmarkList* list) : QStyledItemDelegate(list), list_(list) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     const bool selected = option.state & QStyle::State_Selected;
     painter->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
-    const QRect square(option.rect.topLeft(), QSize(option.rect.height(), option.rect.height()));
+    const QRect square(option.rect.topLeft(), QSize(list_->SquareWidth(), option.rect.height()));
     painter->fillRect(square, QColor(0, 255, 0));
     painter->setPen(Qt::black);
     painter->drawRect(square.adjusted(0, 0, -1, -1));
@@ -51,8 +53,11 @@ class TBookmarkDelegate : public QStyledItemDelegate {
                       Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
   }
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-    return {0, TPopupList::kRowHeight};
+    return {0, list_->RowHeight()};
   }
+
+ private:
+  TBookmarkList* list_;
 };
 
 }  // namespace
@@ -63,6 +68,16 @@ TPopupList::TPopupList(QWidget* parent) : QListWidget(parent) {
   setCursor(Qt::PointingHandCursor);
   setFrameShape(QFrame::Box);
   hide();
+}
+
+QFont TPopupList::RowFont() const {
+  QFont bold = font();
+  bold.setBold(true);
+  return bold;
+}
+
+int TPopupList::RowHeight() const {
+  return std::max(static_cast<int>(kRowHeight), QFontMetrics(RowFont()).height() + 3);
 }
 
 void TPopupList::keyPressEvent(QKeyEvent* event) {
@@ -127,7 +142,7 @@ void THistoryList::Timer2Timer() {
   const QPoint at = mapFromGlobal(QCursor::pos());
   const int scrollWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const QRect bounds = rect().adjusted(0, 0, -scrollWidth, 0);
-  const int zone = kRowHeight - 3;
+  const int zone = RowHeight() - 3;
   const bool inside = at.x() >= bounds.left() && at.x() <= bounds.right();
   if (inside && at.y() >= bounds.top() && at.y() < bounds.top() + zone) {
     setCurrentRow(std::max(0, currentRow() - 1));
@@ -143,6 +158,10 @@ void THistoryList::Timer2Timer() {
 TBookmarkList::TBookmarkList(QWidget* parent) : TPopupList(parent) {
   setObjectName(QStringLiteral("BMrkListBox"));
   setItemDelegate(new TBookmarkDelegate(this));
+}
+
+int TBookmarkList::SquareWidth() const {
+  return std::max(RowHeight(), QFontMetrics(RowFont()).horizontalAdvance(QStringLiteral("10")) + 4);
 }
 
 bool TBookmarkList::RowHasBookmark(int row) const {

@@ -9,13 +9,18 @@
 
 namespace vorlan {
 
-/// Rows 13 pixels high, owner-drawn, the row under the mouse selected.
+/// Owner-drawn rows in bold, at least 13 pixels high, the row under the mouse selected.
 class TPopupList : public QListWidget {
   Q_OBJECT
 
  public:
   static constexpr int kRowHeight = 13;
   explicit TPopupList(QWidget* parent);
+  /// The bold font the rows are drawn in.
+  QFont RowFont() const;
+  /// The height of a row: kRowHeight, or more when the row font needs it (with 2 pixels above
+  /// and 1 below the letters).
+  int RowHeight() const;
 
  signals:
   /// Enter, or a click on a row (`onSquare`: the click was on the number square).
@@ -63,9 +68,12 @@ class TBookmarkList : public TPopupList {
   /// Row i shows bookmark i + 1: the trimmed text of its line ("..." when empty), or one space
   /// when it is not set.
   bool RowHasBookmark(int row) const;
+  /// The width of the number square on the left of each row: a row high, or wider when "10"
+  /// needs it.
+  int SquareWidth() const;
 
  protected:
-  bool OnSquare(int x) const override { return x < kRowHeight; }
+  bool OnSquare(int x) const override { return x < SquareWidth(); }
   void mouseMoveEvent(QMouseEvent* event) override;
 };
 

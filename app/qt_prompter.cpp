@@ -13,6 +13,7 @@
 #include "components/encrypt_rules.h"
 #include "components/modal_result.h"
 #include "components/zv_over_write_dialog.h"
+#include "editor/dialog_ask.h"
 #include "kb/combined_file.h"
 
 namespace vorlan {
@@ -26,6 +27,7 @@ QMessageBox::StandardButton TQtPrompter::Message(const QString& caption, const Q
                                                  QMessageBox::Icon icon,
                                                  QMessageBox::StandardButtons buttons) {
   QMessageBox box(icon, caption, text, buttons, owner_);
+  FitTitle(box);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -9,6 +9,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "editor/dialog_ask.h"
+
 namespace vorlan {
 
 namespace {
@@ -101,6 +103,7 @@ TdlgGotoLine::TdlgGotoLine(QWidget* parent) : QDialog(parent) {
   layout->addWidget(label);
   layout->addWidget(ComboBox1);
   layout->addLayout(ButtonRow(this, OkayBtn, CancelBtn));
+  FitTitle(*this);
 }
 
 void TdlgGotoLine::PrepareShow() {

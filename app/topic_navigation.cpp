@@ -188,7 +188,7 @@ void TTopicNavigation::TopicHistoryBtnClick() {
   HistoryLB->Pos = history.Pos();
   HistoryLB->setCurrentRow(history.Pos() < history.Count() ? history.Pos() : 0);
   const double rows = history.Count() >= 14 ? 15.4 : history.Count() + 1.4;
-  const int height = qRound(rows * TPopupList::kRowHeight);
+  const int height = qRound(rows * HistoryLB->RowHeight());
   QPoint at(0, 0);
   if (QWidget* button = p_.menus.ToolBar1->widgetForAction(p_.menus.TopicHistoryBtn)) {
     at = button->mapTo(p_.window, QPoint(0, button->height()));
@@ -258,7 +258,7 @@ void TTopicNavigation::Bookmark1Click() {
   BMrkListBox->setProperty("view", QVariant::fromValue(static_cast<QObject*>(memo)));
   QWidget* area = memo->parentWidget() != nullptr ? memo->parentWidget() : memo;
   const QSize size(std::min(kBookmarkListWidth, std::max(area->width(), 120)),
-                   TPopupList::kRowHeight * 11 + 2);
+                   BMrkListBox->RowHeight() * 11 + 2);
   const QPoint centre = area->mapTo(p_.window, area->rect().center());
   BMrkListBox->KeyFlag = false;
   BMrkListBox->setCurrentRow(0);

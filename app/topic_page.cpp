@@ -232,12 +232,14 @@ void TTopicPage::PlaceInfoFields() {
   TopicE->setGeometry(frame + x0, frame,
                       std::max(clientWidth - x0 - (TopicInfoPnl->ButtonsWidth() + 2), 0),
                       nameHeight);
-  const int keywordsWidth = std::max(3 * (clientWidth - x0) / 4, 0);
+  // Keywords take three quarters and the syntax box the rest; in a narrow window the keywords
+  // give way, so that the syntax box keeps its width inside the panel.
+  const int fieldsWidth = std::max(clientWidth - x0, 0);
+  const int syntaxWidth = std::min(
+      std::max(fieldsWidth - 3 * fieldsWidth / 4, SyntaxCBox->minimumWidth()), fieldsWidth);
+  const int keywordsWidth = fieldsWidth - syntaxWidth;
   KeyWordsCBox->setGeometry(frame + x0, frame + client / 2, keywordsWidth, boxHeight);
-  const int syntaxLeft = x0 + keywordsWidth;
-  SyntaxCBox->setGeometry(frame + syntaxLeft, frame + client / 2,
-                          std::max(clientWidth - syntaxLeft, SyntaxCBox->minimumWidth()),
-                          boxHeight);
+  SyntaxCBox->setGeometry(frame + x0 + keywordsWidth, frame + client / 2, syntaxWidth, boxHeight);
 }
 
 void TTopicPage::UpdateSecondView() {

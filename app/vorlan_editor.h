@@ -118,10 +118,10 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   /// Window position, key "Win" value "Pos"; saving it also stores the tree panel's width.
   TFormPoser FormPoser1;
   /// `OpenDialog1`, the source file open dialog: its filter is built at creation from the file
-  /// types (written with their defaults on the first run), with entry 4 to start with.
+  /// types (written with their defaults on the first run); the entry it starts on follows the
+  /// focused page (OpenFilterIndexFor).
   struct TOpenDialogSetup {
     QString Filter;
-    int FilterIndex = 4;
   } OpenDialog1;
   TMainMenus Menus;
   /// `MRUFileList2`: the recent databases ("Reopen" of the Vorlan menu).

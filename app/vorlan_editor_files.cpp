@@ -19,7 +19,6 @@ void TVorlan_Editor::WireFilePages() {
   TFilePages& f = *filePages_;
   TMainMenus& m = Menus;
   f.OpenFilter = OpenDialog1.Filter;
-  f.OpenFilterIndex = OpenDialog1.FilterIndex;
   f.SyntaxItems = [this] {
     QStringList items;
     for (int i = 0; i < TopicSheet->SyntaxCBox->count(); ++i)

@@ -70,7 +70,7 @@ Tdlg_Encrypt::Tdlg_Encrypt(QWidget* parent) : QDialog(parent) {
 void Tdlg_Encrypt::BuildChangePanel() {
   ChangePWrdPnl = MakePanel(this, QStringLiteral("ChangePWrdPnl"), 290);
   MakeLabel(ChangePWrdPnl, QStringLiteral("Label1"),
-            QStringLiteral("Enter Password  ( Minimium 5 chars. )"), 10);
+            QStringLiteral("Enter Password  ( Minimum 5 chars. )"), 10);
   ValidateEdit1 = MakePasswordEdit(ChangePWrdPnl, QStringLiteral("ValidateEdit1"), 30);
   MakeLabel(ChangePWrdPnl, QStringLiteral("Label2"), QStringLiteral("Validate Password"), 60);
   ValidateEdit2 = MakePasswordEdit(ChangePWrdPnl, QStringLiteral("ValidateEdit2"), 80);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QFont;
 class QToolButton;
 class QWidget;
 
@@ -21,6 +22,9 @@ struct TFileChoice {
   bool save = false;
   bool confirmOverwrite = true;  // a save dialog asks before overwriting an existing file
   bool folder = false;           // a folder is chosen (starting in `start`), not a file
+  /// The first filter entry lists only the files the user may run (no name pattern tells a
+  /// program here); the other entries list what their patterns take.
+  bool executables = false;
 };
 
 struct TAsk {
@@ -51,6 +55,13 @@ struct TMoveArrows {
   QToolButton* down;
 };
 TMoveArrows MakeMoveArrows(QWidget* parent, int repeatMs);
+
+/// The width a window needs for its title bar to show `title` whole: the title in the bold
+/// form of `font`, and room for the window's icon and its three title buttons.
+int TitleBarWidth(const QString& title, const QFont& font);
+/// Widens `window` so that its title shows whole (a message box through its layout, which it
+/// sizes itself); the width never shrinks.
+void FitTitle(QWidget& window);
 
 /// "Name (*.x)|*.x|Other (*.*)|*.*" → the Qt filter list "Name (*.x);;Other (*.*)".
 QString QtFileFilter(const QString& filter);

@@ -529,10 +529,12 @@ QWidget* TSyntaxEdForm::BuildBlocksPage() {
 QWidget* TSyntaxEdForm::BuildCommonPage() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
-  layout->addWidget(new QLabel(QStringLiteral("Block &Delimiters:"), page));
+  auto* delimsLabel = new QLabel(QStringLiteral("Block &Delimiters:"), page);
+  layout->addWidget(delimsLabel);
   TSchemeListBox delims =
       MakeList(page, QStringLiteral("BlockDelimiters"),
                {QStringLiteral("&Add"), QStringLiteral("&Remove"), QStringLiteral("&Edit")});
+  delimsLabel->setBuddy(delims.List);
   layout->addWidget(delims.Box, 1);
   // Block delimiters are pairs with "Are part of block" instead of a style.
   auto fill = [this, delims](int select) {
@@ -634,8 +636,11 @@ QWidget* TSyntaxEdForm::BuildCommonPage() {
   grid->addWidget(Check(options, QStringLiteral("to &Wrap Long Lines"), "UseMetaToWrapLinesCB",
                         &TSyntaxBlock::UseMetaToWrapLines),
                   2, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Plain &Text:"), options), 3, 0);
-  grid->addWidget(StyleButton(options, "FITextBtn", &TSyntaxBlock::FIText), 3, 1);
+  auto* plainLabel = new QLabel(QStringLiteral("Plain &Text:"), options);
+  QPushButton* plainStyle = StyleButton(options, "FITextBtn", &TSyntaxBlock::FIText);
+  plainLabel->setBuddy(plainStyle);
+  grid->addWidget(plainLabel, 3, 0);
+  grid->addWidget(plainStyle, 3, 1);
   grid->addWidget(Check(options, QStringLiteral("Highlight S&ymbols"), "UseSymbolsCB",
                         &TSyntaxBlock::UseSymbols),
                   4, 0);
@@ -737,8 +742,11 @@ QWidget* TSyntaxEdForm::BuildSpecialPage(bool numbers) {
         {"&Hexadecimal:", &TSyntaxBlock::FIHexNum}};
     const char* names[] = {"FIIntNumBtn", "FIFloatNumBtn", "FIHexNumBtn"};
     for (int i = 0; i < 3; ++i) {
-      styles->addWidget(new QLabel(QString::fromLatin1(rows[i].first), page), i, 0);
-      styles->addWidget(StyleButton(page, QString::fromLatin1(names[i]), rows[i].second), i, 1);
+      auto* label = new QLabel(QString::fromLatin1(rows[i].first), page);
+      QPushButton* style = StyleButton(page, QString::fromLatin1(names[i]), rows[i].second);
+      label->setBuddy(style);
+      styles->addWidget(label, i, 0);
+      styles->addWidget(style, i, 1);
     }
     layout->addLayout(styles);
     kinds = {{&TSyntaxBlock::UsePrefixedNumbers, &TSyntaxBlock::NumPrefixes, "with prefix&es",

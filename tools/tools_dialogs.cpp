@@ -83,11 +83,18 @@ void TTools_Editor::UpdateOkay() {
   OkayBtn->setEnabled(!NameE->text().isEmpty() && !FileNameE->text().isEmpty());
 }
 
+QString ToolProgramFilter() {
+#ifdef Q_OS_WIN
+  return QStringLiteral("Programs (*.exe)|*.exe|Help Files (*.hlp)|*.hlp|Any File (*.*)|*");
+#else
+  return QStringLiteral("Programs (*)|*|Help Files (*.hlp)|*.hlp|Any File (*.*)|*");
+#endif
+}
+
 void TTools_Editor::BrowseClick() {
-  const std::optional<QString> file = ask_.FileName(
-      {QString(),
-       QStringLiteral("Programs (*.exe)|*.exe|Help Files (*.hlp)|*.hlp|Any File (*.*)|*"),
-       FileNameE->text(), QString(), false});
+  TFileChoice choice{QString(), ToolProgramFilter(), FileNameE->text(), QString(), false};
+  choice.executables = true;
+  const std::optional<QString> file = ask_.FileName(choice);
   if (file) FileNameE->setText(*file);
 }
 

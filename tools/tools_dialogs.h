@@ -19,6 +19,11 @@ namespace vorlan {
 /// regard to case); the row `editRow` itself never clashes (-1: a new tool).
 bool ToolNameClashes(const ToolList& list, const QString& name, int editRow);
 
+/// The filter of the tool editor's file dialog: programs first, then help files and any file.
+/// Where programs carry no extension, the first entry takes every name and the dialog lists
+/// only the files the user may run (TFileChoice::executables).
+QString ToolProgramFilter();
+
 class TTools_Editor : public QDialog {
   Q_OBJECT
 

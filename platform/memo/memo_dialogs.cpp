@@ -92,7 +92,9 @@ TMemoFindDialog::TMemoFindDialog(TMemoSource* source, TDCMemo* memo, bool replac
   const TSearchOptions& o = source->SearchOptions();
   auto* grid = new QGridLayout;
   text_ = HistoryBox("SearchText", this);
-  grid->addWidget(new QLabel("&Text to find:", this), 0, 0);
+  auto* textLabel = new QLabel("&Text to find:", this);
+  textLabel->setBuddy(text_);
+  grid->addWidget(textLabel, 0, 0);
   grid->addWidget(text_, 0, 1);
   QString initial = o.Text;
   if (memo && Has(source->Options(), TMemoSourceOption::FindTextAtCursor)) {
@@ -110,7 +112,9 @@ TMemoFindDialog::TMemoFindDialog(TMemoSource* source, TDCMemo* memo, bool replac
   if (replace) {
     replaceText_ = HistoryBox("ReplaceText", this);
     replaceText_->setCurrentText(o.ReplaceText);
-    grid->addWidget(new QLabel("&Replace with:", this), 1, 0);
+    auto* replaceLabel = new QLabel("&Replace with:", this);
+    replaceLabel->setBuddy(replaceText_);
+    grid->addWidget(replaceLabel, 1, 0);
     grid->addWidget(replaceText_, 1, 1);
   }
   auto* options = new QGroupBox("Options", this);
@@ -262,9 +266,11 @@ TMemoPrintDialog::TMemoPrintDialog(TDCMemo* memo, QWidget* parent) : QDialog(par
   });
   connect(pdf, &QPushButton::clicked, this, [this] {
     StoreOptions();
-    const QString path =
-        QFileDialog::getSaveFileName(this, "Print to PDF", QString(), "PDF files (*.pdf)");
-    if (path.isEmpty()) return;
+    QFileDialog dialog(this, "Print to PDF", QString(), "PDF files (*.pdf)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("pdf");  // the dialog's overwrite question sees the whole name
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = PdfFileName(dialog.selectedFiles().front());
     if (!memo_->PrintToPdf(path)) {
       QMessageBox::warning(this, "Error", QStringLiteral("Cannot print to \"%1\".").arg(path));
       return;
@@ -276,6 +282,11 @@ TMemoPrintDialog::TMemoPrintDialog(TDCMemo* memo, QWidget* parent) : QDialog(par
   layout->addWidget(opts);
   layout->addWidget(buttons);
   if (memo->MemoSource()) memo->MemoSource()->NotifyDialogCreated(this);
+}
+
+QString PdfFileName(const QString& chosen) {
+  if (chosen.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) return chosen;
+  return chosen + QStringLiteral(".pdf");
 }
 
 void TMemoPrintDialog::StoreOptions() {

@@ -68,6 +68,10 @@ class TMemoFindDialog : public QDialog {
   QRadioButton* entire_;
 };
 
+/// The file a print to PDF writes for the name chosen in the dialog: ".pdf" is added unless the
+/// name ends with it (in any letter case).
+QString PdfFileName(const QString& chosen);
+
 class TMemoPrintDialog : public QDialog {
   Q_OBJECT
 

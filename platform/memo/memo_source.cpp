@@ -107,6 +107,10 @@ void TMemoSource::SetText(const QString& text) { SetUtf8Text(text.toUtf8()); }
 
 void TMemoSource::SetUtf8Text(QByteArrayView bytes) {
   QsciScintilla* e = keeper_.get();
+  // Read-only belongs to the document and stops the user's typing in every view; text the
+  // program sets (a preview's sample) still takes the document's place.
+  const long readOnly = Send(e, Sci::SCI_GETREADONLY);
+  Send(e, Sci::SCI_SETREADONLY, 0);
   Send(e, Sci::SCI_SETUNDOCOLLECTION, 0);
   Send(e, Sci::SCI_CLEARALL);
   Send(e, Sci::SCI_MARKERDELETEALL, static_cast<unsigned long>(-1));
@@ -115,6 +119,7 @@ void TMemoSource::SetUtf8Text(QByteArrayView bytes) {
   Send(e, Sci::SCI_EMPTYUNDOBUFFER);
   Send(e, Sci::SCI_SETEOLMODE, EolModeOf(bytes));
   Send(e, Sci::SCI_SETSAVEPOINT);
+  Send(e, Sci::SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
   forcedModified_ = false;
   EmitModifiedIfChanged();
   for (TDCMemo* v : views_) v->setCursorPosition(0, 0);

@@ -54,6 +54,9 @@ class TFakePrompter : public TPrompter {
   std::deque<std::vector<int>> undeletes;
   std::deque<std::optional<BackupRules>> backupRules;
   int passwordQuestions = 0;
+  /// Where the source file dialogs started: the Open filter entry, the Save As name.
+  std::vector<int> openFilterEntries;
+  std::vector<QString> saveAsStarts;
   /// Runs as each message is shown, before it is answered.
   std::function<void()> onMessage;
 
@@ -91,10 +94,12 @@ class TFakePrompter : public TPrompter {
   QMessageBox::StandardButton ConfirmOverwrite(const QString&) override {
     return Pop(overwrites, QMessageBox::Cancel);
   }
-  std::optional<QString> OpenSourceFileName(const QString&, int) override {
+  std::optional<QString> OpenSourceFileName(const QString&, int filterIndex) override {
+    openFilterEntries.push_back(filterIndex);
     return Pop(files, std::optional<QString>());
   }
-  std::optional<QString> SaveSourceFileName(const QString&) override {
+  std::optional<QString> SaveSourceFileName(const QString& current) override {
+    saveAsStarts.push_back(current);
     return Pop(files, std::optional<QString>());
   }
   std::optional<QString> ExportFileName() override { return Pop(files, std::optional<QString>()); }

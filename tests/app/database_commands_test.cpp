@@ -132,7 +132,9 @@ TEST_F(DatabaseCommandsTest, PasswordSetOpenRightWrongAndRemove) {
   window->show();
   EXPECT_FALSE(window->close());
   EXPECT_EQ(prompter.messages.back().caption, "Reminder");
-  EXPECT_EQ(prompter.messages.back().text, "This file was encrypted.");
+  EXPECT_EQ(prompter.messages.back().text,
+            "This file is no longer encrypted.\n"
+            "To protect it again, set a password with Vorlan > Encryption...");
   EXPECT_TRUE(window->close());
 }
 

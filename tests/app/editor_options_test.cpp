@@ -116,7 +116,7 @@ TEST_F(EditorOptionsTest, ReservedAndEmptyNamesAreRefused) {
       Click(d->Button1);
       EXPECT_EQ(prompter.messages.back().caption, "Reserved configuration name error");
       EXPECT_EQ(prompter.messages.back().text,
-                "Please enter a differant name for this configuration.");
+                "Please enter a different name for this configuration.");
       EXPECT_TRUE(d->isVisible()) << "the dialog stays";
     }
     // No to the save question leaves the dialog open with nothing stored.

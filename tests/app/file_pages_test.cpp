@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <csignal>
 
@@ -186,6 +187,72 @@ TEST_F(FilePagesTest, SaveOnAnUntitledPageIsSaveAs) {
   EXPECT_EQ(Read(target), "fresh\n");
   EXPECT_EQ(TabText(1), "saved.txt");
   EXPECT_FALSE(Page()->FileMemoSource->Modified());
+}
+
+struct FilterEntryCase {
+  const char* focusedFile;
+  int entry;
+};
+
+// The Open dialog starts on the entry of the focused page's type, else on every file.
+TEST(OpenFilterEntry, FollowsTheFocusedFileElseEveryFile) {
+  const QString filter = PrepareFileDialogFilter();
+  const FilterEntryCase cases[] = {
+      {"", 1},
+      {"/src/main.c", 2},
+      {"/src/Unit1.PAS", 3},
+      {"/web/index.html", 4},
+      {"/a/notes.xyz", 1},
+      {"/a/Makefile", 1},
+      {"/a/query.sql", 8},
+  };
+  for (const FilterEntryCase& c : cases) {
+    EXPECT_EQ(OpenFilterIndexFor(filter, c.focusedFile), c.entry) << c.focusedFile;
+  }
+  EXPECT_EQ(OpenFilterIndexFor("Text (*.txt)|*.txt|All|*", ""), 2);
+  EXPECT_EQ(OpenFilterIndexFor("Text (*.txt)|*.txt|All|*", "/a/b.TXT"), 1);
+  EXPECT_EQ(OpenFilterIndexFor("Text (*.txt)|*.txt", "/a/b.c"), 1);
+}
+
+TEST(SaveAsStartingPoint, OwnFileElseTheLastFolderElseHome) {
+  QTemporaryDir last;
+  const QString home = QDir::homePath();
+  EXPECT_EQ(SaveAsStart("/src/a.c", "  a.c", last.path()), "/src/a.c");
+  EXPECT_EQ(SaveAsStart("", "  Untitled1", last.path()), last.filePath("Untitled1"));
+  EXPECT_EQ(SaveAsStart("", "Untitled2", last.filePath("gone")), QDir(home).filePath("Untitled2"));
+  EXPECT_EQ(SaveAsStart("", "Untitled3", ""), QDir(home).filePath("Untitled3"));
+}
+
+// File > Open File starts on every file, or on the focused page's type; Save of an untitled page
+// starts in the folder last used, never in the process's working folder.
+TEST_F(FilePagesTest, FileDialogsStartWhereTheUserWorks) {
+  ShowActive();
+  window->Menus.OpenFile1->trigger();  // cancelled
+  ASSERT_EQ(prompter.openFilterEntries.size(), 1u);
+  EXPECT_EQ(prompter.openFilterEntries.back(), 1) << "Any File";
+
+  window->Menus.NewFile1->trigger();
+  TypeIntoPage("draft");
+  window->Menus.SaveFile1->trigger();  // an untitled page: Save As, cancelled
+  ASSERT_EQ(prompter.saveAsStarts.size(), 1u);
+  EXPECT_EQ(prompter.saveAsStarts.back(), QDir::home().filePath("Untitled1"));
+  Page()->FileMemoSource->SetModified(false);
+
+  QDir(dir.path()).mkpath("src");
+  prompter.files.push_back(Write("src/main.c", "int x;\n"));
+  window->Menus.OpenFile1->trigger();
+  ASSERT_NE(Page(), nullptr);
+  ASSERT_EQ(Page()->FileMemoSource->FileName(), dir.filePath("src/main.c"));
+  TypeIntoPage(" ");
+  window->Menus.OpenFile1->trigger();  // cancelled
+  EXPECT_EQ(prompter.openFilterEntries.back(), 2) << "C/C+";
+
+  Page()->FileMemoSource->SetModified(false);
+  window->Menus.NewFile1->trigger();
+  TypeIntoPage("more");
+  window->Menus.SaveFile1->trigger();
+  EXPECT_EQ(prompter.saveAsStarts.back(), dir.filePath("src/Untitled2"));
+  Page()->FileMemoSource->SetModified(false);
 }
 
 TEST_F(FilePagesTest, AFileMovedAwayOffersClosingOnceAndAChangedOneReloading) {

@@ -11,6 +11,7 @@
 #include "app_test_support.h"
 #include "editor/code_template_editor.h"
 #include "editor/file_assoc_dialogs.h"
+#include "editor/file_associations.h"
 #include "editor/syntax_ed_form.h"
 #include "platform/memo/dc_memo.h"
 #include "platform/memo/memo_source.h"
@@ -138,6 +139,66 @@ TEST_F(SchemeOptions, TemplatesSavedInTheEditorReachTheTopicView) {
   EXPECT_TRUE(QFile::exists(folder + "codetemplates/mini.ctp"));
   EXPECT_EQ(window->TopicSheet->TopicMemo->TemplatesType(), TTemplatesType::Custom);
   ASSERT_NE(window->TopicSheet->DCMemo1->CodeTemplates().Find("wh"), nullptr);
+}
+
+// The preview shows the text of the view the dialog was opened from, coloured by its scheme.
+TEST_F(SchemeOptions, PreviewShowsTheFocusedFileInItsColours) {
+  TSyntaxScheme c;
+  c.Name = "C";
+  TSyntaxBlock& root = c.SyntaxBlocks[0];
+  root.UseKeywords = true;
+  root.KeywordSets = {{"Reserved", "int,return", 0, true}};
+  root.UseComments = true;
+  root.UseSingleLineComments = true;
+  root.SingleLineCommentDelimiters = {{"//", "", 1, true}};
+  TSchemeStyle keyword;
+  keyword.FontID = 0;
+  keyword.Font.Bold = true;
+  keyword.Font.Color = Qt::red;
+  keyword.UseDefFont = false;
+  TSchemeStyle comment;
+  comment.FontID = 1;
+  comment.Font.Italic = true;
+  comment.Font.Color = Qt::darkGreen;
+  comment.UseDefFont = false;
+  c.FontTable = {keyword, comment};
+  c.SaveToFile(folder + "c.sch");
+  StoreSchemeExtensions("C", ".c;");
+  window->Catalogue().RescanSchemes();
+  const QString text = "int main() { return 0; } // done\n";
+  const QString path = dir.filePath("main.c");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+  }
+  ShowActive();
+  prompter.files.push_back(path);
+  window->Menus.OpenFile1->trigger();
+  ASSERT_EQ(window->FilePages().Pages().size(), 1u);
+  TDCMemo* view = window->FilePages().Pages().front()->FileMemo;
+  view->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(QTest::qWaitFor([view] { return QApplication::focusWidget() == view; }));
+
+  RunSchemeEditor([&](TSyntaxEdForm& form) {
+    EXPECT_EQ(form.WorkingCopy().Name, "C");
+    TDCMemo* preview = form.DCMemo1;
+    EXPECT_EQ(preview->text(), text);
+    EXPECT_TRUE(preview->isReadOnly());
+    preview->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+    const auto styleAt = [preview](const QString& word) {
+      const long at = preview->text().toUtf8().indexOf(word.toUtf8());
+      return preview->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, at);
+    };
+    const long plain = styleAt("main");
+    EXPECT_NE(styleAt("int"), plain);
+    EXPECT_EQ(styleAt("return"), styleAt("int"));
+    EXPECT_NE(styleAt("// done"), plain);
+    EXPECT_NE(styleAt("// done"), styleAt("int"));
+    const long fore = preview->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, styleAt("int"));
+    EXPECT_EQ(fore & 0xFFFFFF, 0x0000FF) << "red, in Scintilla's blue-green-red order";
+    QTest::mouseClick(form.CloseBtn, Qt::LeftButton);
+  });
 }
 
 TEST_F(SchemeOptions, FileAssociationsAreReachable) {

@@ -69,7 +69,6 @@ TEST_F(SettingsLifecycleTest, AFreshRegistryGetsTheFileTypesAtCreationAndTheTool
   EXPECT_EQ(types.count(".HTML"), 0u);
   EXPECT_TRUE(window->OpenDialog1.Filter.startsWith("Any File (*.*)|*.*|C/C+     ("));
   EXPECT_EQ(window->OpenDialog1.Filter.count('|'), 17);
-  EXPECT_EQ(window->OpenDialog1.FilterIndex, 4);
   EXPECT_EQ(StoredToolTips(), std::nullopt);  // written when the window goes
 
   window.reset();

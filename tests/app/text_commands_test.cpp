@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -365,10 +366,12 @@ TEST_F(TextCommandsTest, PrintTopicToPdfWithItsNameAndSharedOptions) {
   EXPECT_TRUE(printed.contains("Printed Topic")) << "the header names the topic";
   EXPECT_TRUE(Source()->FileName().isEmpty()) << "the name was only lent for printing";
 
-  // A choice made in the dialog stays for the next printing.
-  const QString second = dir.filePath("second.pdf");
+  // A choice made in the dialog stays for the next printing; a name typed without ".pdf" gets it.
+  const QString second = dir.filePath("second");
   PrintToPdf(*window, second, [](QDialog* d) { Box(d, "Print &header")->setChecked(false); });
-  EXPECT_FALSE(PdfText(second).contains("Printed Topic"));
+  EXPECT_FALSE(QFileInfo::exists(second));
+  EXPECT_TRUE(PdfText(second + ".pdf").contains("quartz lemon seventeen"));
+  EXPECT_FALSE(PdfText(second + ".pdf").contains("Printed Topic"));
   EXPECT_FALSE(window->TextCmds().PrintOptions & static_cast<unsigned>(TPrintOption::PrintHeader));
   WhenModal<QDialog>([](QDialog* d) {
     EXPECT_FALSE(Box(d, "Print &header")->isChecked());

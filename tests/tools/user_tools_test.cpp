@@ -1,18 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include "settings/breggy.h"
 #include "settings/settings_keys.h"
+#include "tests/app/modal_dialogs.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/fake_ask.h"
 #include "tools/tool_runner.h"
@@ -206,6 +212,60 @@ TEST_F(UserTools, EditorRefusesDuplicateNamesAndCutsLongOnes) {
   };
   QTest::mouseClick(config.EditBtn, Qt::LeftButton);
   EXPECT_EQ(config.ToolsLB->item(0)->text(), "Grep");
+}
+
+// "..." in the tool editor offers the programs of the folder (files the user may run, whatever
+// their names), then help files or any file.
+TEST_F(UserTools, BrowseOffersTheProgramsOfTheFolder) {
+  QTemporaryDir folder;
+  for (const char* name : {"run-me", "notes.txt"}) {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  QFile::setPermissions(folder.filePath("run-me"),
+                        QFile::permissions(folder.filePath("run-me")) | QFile::ExeOwner);
+
+  TTools_Editor editor(ask_.Make());
+  editor.FileNameE->setText(folder.path());
+  QTest::mouseClick(editor.BrowseBtn, Qt::LeftButton);
+  ASSERT_EQ(ask_.fileChoices.size(), 1u);
+  EXPECT_TRUE(ask_.fileChoices[0].executables);
+  EXPECT_FALSE(ask_.fileChoices[0].filter.contains("*.exe"));
+
+  // The real dialog: what each entry lists.
+  TTools_Editor real(TAsk::Real(nullptr));
+  real.FileNameE->setText(folder.path());
+  QStringList programs;
+  QStringList any;
+  testing::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+    auto* files = dialog->findChild<QFileSystemModel*>();
+    QAbstractProxyModel* shown = dialog->proxyModel();
+    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(files, nullptr);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(types, nullptr);
+    const auto listed = [files, shown, &folder] {
+      QStringList names;
+      const QModelIndex root = shown->mapFromSource(files->index(folder.path()));
+      for (int row = 0; row < shown->rowCount(root); ++row) {
+        names << shown->index(row, 0, root).data().toString();
+      }
+      names.sort();
+      return names;
+    };
+    (void)QTest::qWaitFor([&] { return !listed().isEmpty(); }, 5000);
+    programs = listed();
+    QTest::keyClick(types, Qt::Key_End);  // "Any File"
+    EXPECT_EQ(types->currentIndex(), types->count() - 1);
+    (void)QTest::qWaitFor([&] { return listed().size() > 1; }, 5000);
+    any = listed();
+    dialog->selectFile(folder.filePath("run-me"));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  QTest::mouseClick(real.BrowseBtn, Qt::LeftButton);
+  EXPECT_EQ(programs, QStringList({"run-me"}));
+  EXPECT_EQ(any, QStringList({"notes.txt", "run-me"}));
+  EXPECT_EQ(real.FileNameE->text(), folder.filePath("run-me"));
 }
 
 TEST_F(UserTools, DeletingEveryToolLeavesOnlyConfigure) {

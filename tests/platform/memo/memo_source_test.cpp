@@ -57,6 +57,21 @@ TEST_F(MemoFixture, ExplicitModifiedFlagIsClearedBySave) {
   EXPECT_EQ(source.FileName(), dir.filePath("a.txt"));
 }
 
+// A read-only view (a preview) takes the text its program sets, and still refuses typing.
+TEST_F(MemoFixture, TextSetOnAReadOnlyViewIsShownAndTypingStaysRefused) {
+  view1.setReadOnly(true);
+  source.SetText("sample\ntext\n");
+  EXPECT_EQ(view1.text(), "sample\ntext\n");
+  EXPECT_EQ(source.Text(), "sample\ntext\n");
+  EXPECT_TRUE(view1.isReadOnly());
+  view1.show();
+  view1.setFocus();
+  QTest::keyClicks(&view1, "xyz");
+  EXPECT_EQ(source.Text(), "sample\ntext\n");
+  source.SetText("other");
+  EXPECT_EQ(view1.text(), "other");
+}
+
 TEST_F(MemoFixture, BookmarksFollowInsertedAndDeletedLines) {
   source.SetText("l0\nl1\nl2\nl3\n");
   source.SetBookmark(1, 2);

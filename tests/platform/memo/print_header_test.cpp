@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "platform/memo/dc_memo.h"
+#include "platform/memo/memo_dialogs.h"
 #include "platform/memo/memo_source.h"
 
 namespace vorlan {
@@ -16,6 +17,15 @@ QString PdfText(const QString& tool, const QString& pdf) {
   p.start(tool, {"-layout", pdf, "-"});
   if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
   return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(Printing, APdfNameAlwaysEndsInPdf) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/a/report", "/a/report.pdf"},     {"/a/report.pdf", "/a/report.pdf"},
+      {"/a/REPORT.PDF", "/a/REPORT.PDF"}, {"/a/notes.txt", "/a/notes.txt.pdf"},
+      {"/a.b/report", "/a.b/report.pdf"},
+  };
+  for (const auto& [chosen, written] : cases) EXPECT_EQ(PdfFileName(chosen), written) << chosen;
 }
 
 TEST(Printing, HeaderShowsTheFileNameOnEveryPage) {
