@@ -199,17 +199,12 @@ void TFilePages::OpenFile1Click() {
 }
 
 void TFilePages::OpenFileInPage(const QString& fileName) {
-  if (!pages_.empty()) {
-    pageControl_.setCurrentWidget(pages_.front());
-    pages_.front()->FileMemo->setFocus();
-    ClosePage(pages_.front());
-    if (!pages_.empty()) return;
-  }
+  // The file is checked before the open page is touched: a file that is refused leaves the open
+  // page as it was. The checks and the page take the same bytes.
   if (!QFileInfo::exists(fileName)) {
     ShowError(QStringLiteral("File not found:\n '") + fileName + QStringLiteral("'"));
     return;
   }
-  // The file is read once: the checks and the page take the same bytes.
   QByteArray bytes;
   QString refusal;
   {
@@ -219,6 +214,24 @@ void TFilePages::OpenFileInPage(const QString& fileName) {
   if (!refusal.isEmpty()) {
     ShowError(refusal);
     return;
+  }
+  if (!pages_.empty()) {
+    TFile_Editor* open = pages_.front();
+    const QString openName = open->FileMemoSource->FileName();
+    const bool sameFile = !openName.isEmpty() && SameFile(openName, fileName);
+    pageControl_.setCurrentWidget(open);
+    open->FileMemo->setFocus();
+    ClosePage(open);
+    if (!pages_.empty()) return;
+    // The page just closed held this file and may have saved it: its bytes are read again.
+    if (sameFile) {
+      TBusyCursor busy;
+      refusal = ReadSourceFile(fileName, bytes);
+    }
+    if (!refusal.isEmpty()) {
+      ShowError(refusal);
+      return;
+    }
   }
   const QString full = QFileInfo(fileName).absoluteFilePath();
   TBusyCursor busy;

@@ -405,6 +405,76 @@ TEST_F(FilePagesTest, NoTextAndMissingFilesAreRefusedWithAMessage) {
   EXPECT_TRUE(prompter.messages[2].text.startsWith("File not found:\n   '"));
 }
 
+struct RefusedFileCase {
+  const char* name;
+  const char* refusal;  // part of the error message
+};
+
+class RefusedFileTest : public FilePagesTest,
+                        public ::testing::WithParamInterface<RefusedFileCase> {
+ protected:
+  /// A file of the case's kind that the page refuses.
+  QString MakeRefused() {
+    const std::string kind = GetParam().name;
+    if (kind == "NulBytes") return Write("tool.bin", QByteArray("MZ\0\0\x01", 5));
+    const QString path = dir.filePath("refused");
+    if (kind == "Folder") {
+      EXPECT_TRUE(QDir(dir.path()).mkdir("refused"));
+      return path;
+    }
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(file.resize(kLargestSourceFile + 1));  // sparse: nothing to read is written
+    return path;
+  }
+};
+
+// A refused file is found out before the open page is touched: the page stays open, without a
+// save question when it holds typed text, keeps its file and text, and nothing is written.
+TEST_P(RefusedFileTest, LeavesTheOpenPageAsItWas) {
+  const QString a = Write("a.txt", "alpha\n");
+  ShowActive();
+  Files().OpenFileInPage(a);
+  const QString refused = MakeRefused();
+  Command([&] { Files().OpenFileInPage(refused); });
+  ASSERT_EQ(Files().Pages().size(), 1u) << "the unchanged page stays open";
+  EXPECT_EQ(Page()->FileMemoSource->FileName(), a);
+
+  TypeIntoPage("x");
+  Command([&] { Files().OpenFileInPage(refused); });
+  ASSERT_EQ(prompter.messages.size(), 2u) << "no question about the open page";
+  for (const auto& message : prompter.messages) {
+    EXPECT_EQ(message.caption, "Error");
+    EXPECT_TRUE(message.text.contains(GetParam().refusal)) << message.text.toStdString();
+  }
+  ASSERT_EQ(Files().Pages().size(), 1u);
+  EXPECT_EQ(Page()->FileMemoSource->FileName(), a);
+  EXPECT_EQ(Page()->FileMemoSource->Text(), "xalpha\n");
+  EXPECT_TRUE(Page()->FileMemoSource->Modified());
+  EXPECT_EQ(Read(a), "alpha\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RefusedFileTest,
+                         ::testing::Values(RefusedFileCase{"NulBytes", "not a text file"},
+                                           RefusedFileCase{"TooLarge", "too large to edit"},
+                                           RefusedFileCase{"Folder", "is a folder"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Opening the file of the open page again after typing into it: Yes saves it, and the new page
+// shows what was saved.
+TEST_F(FilePagesTest, OpeningTheOpenFileAgainShowsWhatTheQuestionSaved) {
+  const QString a = Write("a.txt", "alpha\n");
+  ShowActive();
+  Files().OpenFileInPage(a);
+  TypeIntoPage("x");
+  prompter.answers.push_back(QMessageBox::Yes);
+  Command([&] { Files().OpenFileInPage(a); });
+  EXPECT_EQ(Read(a), "xalpha\n");
+  ASSERT_EQ(Files().Pages().size(), 1u);
+  EXPECT_EQ(Page()->FileMemoSource->Text(), "xalpha\n");
+  EXPECT_FALSE(Page()->FileMemoSource->Modified());
+}
+
 TEST_F(FilePagesTest, DroppingThreeFilesOpensTheFirst) {
   const QStringList files{Write("one.txt", "1\n"), Write("two.txt", "2\n"),
                           Write("three.txt", "3\n")};
