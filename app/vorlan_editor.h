@@ -309,6 +309,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   bool formShown_ = false;
   QTimer savingShown_;  // shows SavingPnl when a background save lasts
   bool firstPaintQueued_ = false;
+  bool frameKeptOnScreen_ = false;  // the frame was fitted to the screen at the first activation
 };
 
 }  // namespace vorlan

@@ -132,6 +132,8 @@ void TVorlan_Editor::OpenFirstDatabaseWhenShown(const QStringList& arguments) {
 
 void TVorlan_Editor::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  // The frame is known once the window is on the screen: the whole frame must be on it.
+  if (!frameKeptOnScreen_) QTimer::singleShot(0, this, [this] { FormPoser1.KeepFrameOnScreen(); });
   if (firstDatabaseArguments_) {
     // Queued before the first paint, so that questions and messages have a window to sit on.
     const QStringList arguments = *firstDatabaseArguments_;
@@ -241,6 +243,11 @@ void TVorlan_Editor::changeEvent(QEvent* event) {
     Run([this] { treeCommands_->SaveTreeIfModified(); });
   }
   if (event->type() == QEvent::ActivationChange) WindowActivationChanged(isActiveWindow());
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !frameKeptOnScreen_) {
+    // By the first activation every window manager has put its frame around the window.
+    frameKeptOnScreen_ = true;
+    FormPoser1.KeepFrameOnScreen();
+  }
 }
 
 void TVorlan_Editor::EndWithoutAsking() {
