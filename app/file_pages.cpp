@@ -287,9 +287,22 @@ void TFilePages::SaveFileAs1Click() {
   if (page != nullptr) SavePageAs(*page);
 }
 
+void TFilePages::ConfirmEncoding(TMemoSource& source, const QString& target) {
+  if (source.TextFitsEncoding()) return;
+  const int answer = prompter_.Choose(
+      QStringLiteral("Confirm"),
+      QStringLiteral("'") + ShortPath(target) +
+          QStringLiteral("'\nis a Windows-1252 file, and its text now holds characters that "
+                         "Windows-1252 cannot hold.\n\nSave the file as UTF-8?"),
+      QMessageBox::Question, {QStringLiteral("Save as UTF-8"), QStringLiteral("Cancel")});
+  if (answer != 0) throw EAbort();  // the file stays as it was, the text stays pending
+  source.ChangeToUtf8();
+}
+
 bool TFilePages::SavePage(TFile_Editor& page) {
   TMemoSource& source = *page.FileMemoSource;
   if (source.FileName().isEmpty()) return SavePageAs(page);
+  ConfirmEncoding(source, source.FileName());
   QString error;
   {
     TBusyCursor busy;
@@ -322,6 +335,7 @@ bool TFilePages::SavePageAs(TFile_Editor& page) {
         throw EAbort();
     }
   }
+  ConfirmEncoding(source, target);
   QString error;
   {
     TBusyCursor busy;

@@ -169,6 +169,9 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   static constexpr int kSaveShownAfterMs = 150;
   /// "Saving..." at the right of the status bar while a long background save runs.
   QLabel* SavingPnl = nullptr;
+  /// The encoding and line break of the focused file view's text (EncodingText); hidden while
+  /// no file view has the focus.
+  QLabel* EncodingPnl = nullptr;
 
   // ISyntaxListsHost
   void ClearSyntaxLists() override;

@@ -228,7 +228,10 @@ void TVorlan_Editor::UpdateStatusPanels() {
                                                : QStringLiteral("Insert"));
     StatusPanels[2]->setText(modified ? QStringLiteral("Modified") : QString());
     Menus.FindBtn->setEnabled(memo->MemoSource()->Length() > 0);
+    if (fileView) EncodingPnl->setText(EncodingText(*memo->MemoSource()));
+    EncodingPnl->setVisible(fileView);
   } else {
+    EncodingPnl->hide();
     StatusPanels[0]->clear();
     StatusPanels[1]->clear();
     const bool inInfo = focus != nullptr && TopicSheet->TopicInfoPnl->isAncestorOf(focus);

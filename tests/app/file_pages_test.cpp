@@ -363,7 +363,8 @@ TEST_F(FilePagesTest, AFailedSaveKeepsTheTextAndTheFile) {
 struct KeptBytesCase {
   const char* name;
   QByteArray before;
-  QByteArray after;  // after typing "X", Enter at the start
+  QByteArray after;   // after typing "X", Enter at the start
+  const char* shown;  // the status bar's encoding and line break
 };
 
 class KeptBytesTest : public FilePagesTest, public ::testing::WithParamInterface<KeptBytesCase> {};
@@ -377,16 +378,65 @@ TEST_P(KeptBytesTest, EncodingAndLineBreaksAreKept) {
   testing::PressKey(window.get(), QKeyCombination(Qt::ControlModifier, Qt::Key_S));
   EXPECT_FALSE(Page()->FileMemoSource->Modified());
   EXPECT_EQ(Read(path), GetParam().after);
+  EXPECT_TRUE(window->EncodingPnl->isVisible());
+  EXPECT_EQ(window->EncodingPnl->text(), GetParam().shown);
+  window->DCTree->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->DCTree->hasFocus(); }));
+  EXPECT_FALSE(window->EncodingPnl->isVisible()) << "only for a focused file view";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KeptBytesTest,
-                         ::testing::Values(KeptBytesCase{"Lf", "a\nb\n", "X\na\nb\n"},
-                                           KeptBytesCase{"CrLf", "a\r\nb\r\n", "X\r\na\r\nb\r\n"},
-                                           KeptBytesCase{"Cp1252CrLf", "caf\xE9\r\n",
-                                                         "X\r\ncaf\xE9\r\n"},
-                                           KeptBytesCase{"Utf8Bom", "\xEF\xBB\xBF\xC3\xA9\n",
-                                                         "\xEF\xBB\xBFX\n\xC3\xA9\n"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptBytesTest,
+    ::testing::Values(KeptBytesCase{"Lf", "a\nb\n", "X\na\nb\n", "UTF-8  LF"},
+                      KeptBytesCase{"CrLf", "a\r\nb\r\n", "X\r\na\r\nb\r\n", "UTF-8  CRLF"},
+                      KeptBytesCase{"Cr", "a\rb\r", "X\ra\rb\r", "UTF-8  CR"},
+                      KeptBytesCase{"Cp1252CrLf", "caf\xE9\r\n", "X\r\ncaf\xE9\r\n",
+                                    "Windows-1252  CRLF"},
+                      KeptBytesCase{"Utf8Bom", "\xEF\xBB\xBF\xC3\xA9\n",
+                                    "\xEF\xBB\xBFX\n\xC3\xA9\n", "UTF-8 BOM  LF"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A character code page 1252 cannot hold, typed into a 1252 file: the save asks before the
+// file becomes UTF-8. Cancel writes nothing and keeps the text pending (a close stays open too);
+// "Save as UTF-8" writes UTF-8 and the status bar says so.
+TEST_F(FilePagesTest, ChangingAFilesEncodingIsAskedFirst) {
+  const QByteArray latin("caf\xE9\r\n");
+  const QString path = Write("latin.txt", latin);
+  ShowActive();
+  Files().OpenFileInPage(path);
+  TypeIntoPage("");
+  EXPECT_EQ(window->EncodingPnl->text(), "Windows-1252  CRLF");
+  // Omega, typed as a keyboard layout that has it sends it.
+  QTest::sendKeyEvent(QTest::Click, window->windowHandle(), Qt::Key_unknown,
+                      QString::fromUtf8("\xCE\xA9"), Qt::NoModifier);
+  ASSERT_EQ(Page()->FileMemoSource->Text(), QString::fromUtf8("\xCE\xA9"
+                                                              "caf\xC3\xA9\r\n"));
+  const QStringList buttons{"Save as UTF-8", "Cancel"};
+
+  testing::PressKey(window.get(), QKeyCombination(Qt::ControlModifier, Qt::Key_S));
+  ASSERT_EQ(prompter.choiceButtons.size(), 1u);
+  EXPECT_EQ(prompter.choiceButtons[0], buttons);
+  EXPECT_TRUE(prompter.messages.back().text.contains("Windows-1252"));
+  EXPECT_EQ(Read(path), latin);
+  EXPECT_TRUE(Page()->FileMemoSource->Modified());
+  EXPECT_EQ(window->EncodingPnl->text(), "Windows-1252  CRLF");
+
+  prompter.answers.push_back(QMessageBox::Yes);  // save the changes: then Cancel the encoding
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(prompter.choiceButtons.size(), 2u);
+  EXPECT_EQ(Read(path), latin);
+  ASSERT_EQ(Files().Pages().size(), 1u);
+  EXPECT_TRUE(Page()->FileMemoSource->Modified());
+
+  TypeIntoPage("");
+  prompter.choices.push_back(0);
+  testing::PressKey(window.get(), QKeyCombination(Qt::ControlModifier, Qt::Key_S));
+  EXPECT_EQ(Read(path), QByteArray("\xCE\xA9"
+                                   "caf\xC3\xA9\r\n"));
+  EXPECT_FALSE(Page()->FileMemoSource->Modified());
+  EXPECT_EQ(window->EncodingPnl->text(), "UTF-8  CRLF");
+  EXPECT_EQ(prompter.choiceButtons.size(), 3u);
+}
 
 TEST_F(FilePagesTest, NoTextAndMissingFilesAreRefusedWithAMessage) {
   const QString binary = Write("tool.bin", QByteArray("MZ\0\0\x01", 5));
