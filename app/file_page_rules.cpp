@@ -63,6 +63,16 @@ bool SaveSourceFile(TMemoSource& source, const QString& fileName, QString& error
   return source.SaveToFile(fileName, &error);
 }
 
+QString EncodingText(const TMemoSource& source) {
+  const QString encoding = !source.IsUtf8()            ? QStringLiteral("Windows-1252")
+                           : source.HasByteOrderMark() ? QStringLiteral("UTF-8 BOM")
+                                                       : QStringLiteral("UTF-8");
+  QString lineBreak = QStringLiteral("LF");
+  if (source.LineBreak() == TLineBreak::kCrLf) lineBreak = QStringLiteral("CRLF");
+  if (source.LineBreak() == TLineBreak::kCr) lineBreak = QStringLiteral("CR");
+  return encoding + QStringLiteral("  ") + lineBreak;
+}
+
 TFileStamp StoreFileStamp(const QString& fileName) {
   TFileStamp stamp;
   if (fileName.isEmpty()) return stamp;

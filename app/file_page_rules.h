@@ -37,6 +37,11 @@ bool LoadSourceFile(TMemoSource& source, const QString& fileName, QString& error
 /// `error` says why.
 bool SaveSourceFile(TMemoSource& source, const QString& fileName, QString& error);
 
+/// The encoding and the line break of a page's text as the status bar shows them:
+/// "UTF-8", "UTF-8 BOM" or "Windows-1252", then "CRLF", "LF" or "CR" (for example
+/// "Windows-1252  CRLF").
+QString EncodingText(const TMemoSource& source);
+
 /// Size, permissions and modification time of a file when it was last read or written.
 struct TFileStamp {
   bool found = false;

@@ -202,17 +202,12 @@ void TFilePages::OpenFile1Click() {
 }
 
 void TFilePages::OpenFileInPage(const QString& fileName) {
-  if (!pages_.empty()) {
-    pageControl_.setCurrentWidget(pages_.front());
-    pages_.front()->FileMemo->setFocus();
-    ClosePage(pages_.front());
-    if (!pages_.empty()) return;
-  }
+  // The file is checked before the open page is touched: a file that is refused leaves the open
+  // page as it was. The checks and the page take the same bytes.
   if (!QFileInfo::exists(fileName)) {
     ShowError(QStringLiteral("File not found:\n '") + fileName + QStringLiteral("'"));
     return;
   }
-  // The file is read once: the checks and the page take the same bytes.
   QByteArray bytes;
   QString refusal;
   {
@@ -222,6 +217,24 @@ void TFilePages::OpenFileInPage(const QString& fileName) {
   if (!refusal.isEmpty()) {
     ShowError(refusal);
     return;
+  }
+  if (!pages_.empty()) {
+    TFile_Editor* open = pages_.front();
+    const QString openName = open->FileMemoSource->FileName();
+    const bool sameFile = !openName.isEmpty() && SameFile(openName, fileName);
+    pageControl_.setCurrentWidget(open);
+    open->FileMemo->setFocus();
+    ClosePage(open);
+    if (!pages_.empty()) return;
+    // The page just closed held this file and may have saved it: its bytes are read again.
+    if (sameFile) {
+      TBusyCursor busy;
+      refusal = ReadSourceFile(fileName, bytes);
+    }
+    if (!refusal.isEmpty()) {
+      ShowError(refusal);
+      return;
+    }
   }
   const QString full = QFileInfo(fileName).absoluteFilePath();
   TBusyCursor busy;
@@ -277,9 +290,22 @@ void TFilePages::SaveFileAs1Click() {
   if (page != nullptr) SavePageAs(*page);
 }
 
+void TFilePages::ConfirmEncoding(TMemoSource& source, const QString& target) {
+  if (source.TextFitsEncoding()) return;
+  const int answer = prompter_.Choose(
+      QStringLiteral("Confirm"),
+      QStringLiteral("'") + ShortPath(target) +
+          QStringLiteral("'\nis a Windows-1252 file, and its text now holds characters that "
+                         "Windows-1252 cannot hold.\n\nSave the file as UTF-8?"),
+      QMessageBox::Question, {QStringLiteral("Save as UTF-8"), QStringLiteral("Cancel")});
+  if (answer != 0) throw EAbort();  // the file stays as it was, the text stays pending
+  source.ChangeToUtf8();
+}
+
 bool TFilePages::SavePage(TFile_Editor& page) {
   TMemoSource& source = *page.FileMemoSource;
   if (source.FileName().isEmpty()) return SavePageAs(page);
+  ConfirmEncoding(source, source.FileName());
   QString error;
   {
     TBusyCursor busy;
@@ -313,6 +339,7 @@ bool TFilePages::SavePageAs(TFile_Editor& page) {
         throw EAbort();
     }
   }
+  ConfirmEncoding(source, target);
   QString error;
   {
     TBusyCursor busy;

@@ -111,6 +111,9 @@ class TFilePages : public QObject {
   void ApplyFileEditorConfig(TFile_Editor& page);
   void ChooseSyntaxByExtension(TFile_Editor& page);
   void SyntaxCBoxChange(TFile_Editor& page);
+  /// Before `source` is written to `target`: a text its file's encoding cannot hold any more is
+  /// written as UTF-8 only when the user says so ("Save as UTF-8"); Cancel ends the command.
+  void ConfirmEncoding(TMemoSource& source, const QString& target);
   /// Saves the page under its name, or asks for one; false when nothing was written.
   bool SavePage(TFile_Editor& page);
   bool SavePageAs(TFile_Editor& page);

@@ -92,6 +92,11 @@ QMessageBox::StandardButton TPopupClosingPrompter::Message(const QString& captio
   return Inner().Message(caption, text, icon, buttons);
 }
 
+int TPopupClosingPrompter::Choose(const QString& caption, const QString& text,
+                                  QMessageBox::Icon icon, const QStringList& buttons) {
+  return Inner().Choose(caption, text, icon, buttons);
+}
+
 std::optional<QString> TPopupClosingPrompter::InputText(const QString& caption,
                                                         const QString& prompt,
                                                         const QString& defaultText) {

@@ -62,6 +62,8 @@ class TPopupClosingPrompter : public TPrompter {
   QMessageBox::StandardButton Message(const QString& caption, const QString& text,
                                       QMessageBox::Icon icon,
                                       QMessageBox::StandardButtons buttons) override;
+  int Choose(const QString& caption, const QString& text, QMessageBox::Icon icon,
+             const QStringList& buttons) override;
   std::optional<QString> InputText(const QString& caption, const QString& prompt,
                                    const QString& defaultText) override;
   TDeleteAnswer ConfirmDelete(const QString& text) override;

@@ -5,6 +5,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -35,6 +36,10 @@ class TPrompter {
   virtual QMessageBox::StandardButton Message(const QString& caption, const QString& text,
                                               QMessageBox::Icon icon,
                                               QMessageBox::StandardButtons buttons) = 0;
+  /// A question whose buttons carry their own captions (`buttons`, left to right; the first is
+  /// the default, the last answers Escape): the index of the button chosen, -1 for none.
+  virtual int Choose(const QString& caption, const QString& text, QMessageBox::Icon icon,
+                     const QStringList& buttons) = 0;
   /// An input box; nothing when cancelled.
   virtual std::optional<QString> InputText(const QString& caption, const QString& prompt,
                                            const QString& defaultText) = 0;

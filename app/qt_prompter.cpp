@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QPushButton>
+#include <algorithm>
+#include <vector>
 
 #include "app/busy_cursor.h"
 #include "app/expimp_topic.h"
@@ -29,6 +31,21 @@ QMessageBox::StandardButton TQtPrompter::Message(const QString& caption, const Q
   QMessageBox box(icon, caption, text, buttons, owner_);
   FitTitle(box);
   return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+int TQtPrompter::Choose(const QString& caption, const QString& text, QMessageBox::Icon icon,
+                        const QStringList& buttons) {
+  QMessageBox box(icon, caption, text, QMessageBox::NoButton, owner_);
+  std::vector<QPushButton*> pushed;
+  for (const QString& name : buttons)
+    pushed.push_back(box.addButton(name, QMessageBox::ActionRole));
+  if (!pushed.empty()) {
+    box.setDefaultButton(pushed.front());
+    box.setEscapeButton(pushed.back());
+  }
+  box.exec();
+  const auto chosen = std::find(pushed.begin(), pushed.end(), box.clickedButton());
+  return chosen == pushed.end() ? -1 : static_cast<int>(chosen - pushed.begin());
 }
 
 std::optional<QString> TQtPrompter::InputText(const QString& caption, const QString& prompt,

@@ -18,6 +18,8 @@ class TQtPrompter : public TPrompter {
   QMessageBox::StandardButton Message(const QString& caption, const QString& text,
                                       QMessageBox::Icon icon,
                                       QMessageBox::StandardButtons buttons) override;
+  int Choose(const QString& caption, const QString& text, QMessageBox::Icon icon,
+             const QStringList& buttons) override;
   std::optional<QString> InputText(const QString& caption, const QString& prompt,
                                    const QString& defaultText) override;
   TDeleteAnswer ConfirmDelete(const QString& text) override;

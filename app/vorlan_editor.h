@@ -171,6 +171,9 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   static constexpr int kSaveShownAfterMs = 150;
   /// "Saving..." at the right of the status bar while a long background save runs.
   QLabel* SavingPnl = nullptr;
+  /// The encoding and line break of the focused file view's text (EncodingText); hidden while
+  /// no file view has the focus.
+  QLabel* EncodingPnl = nullptr;
 
   // ISyntaxListsHost
   void ClearSyntaxLists() override;
@@ -315,6 +318,7 @@ class TVorlan_Editor : public QMainWindow, public DatabaseHost, public ISyntaxLi
   bool formShown_ = false;
   QTimer savingShown_;  // shows SavingPnl when a background save lasts
   bool firstPaintQueued_ = false;
+  bool frameKeptOnScreen_ = false;  // the frame was fitted to the screen at the first activation
 };
 
 }  // namespace vorlan

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 
 #include "app/vorlan_editor.h"
 
@@ -86,6 +88,9 @@ void TVorlan_Editor::FocusChanged(QWidget* /*old*/, QWidget* now) {
     filePage->FileMemo->setFocus();
     return;
   }
+  // The menu bar holds the keyboard only while a menu is worked from the keyboard (Alt+S) and
+  // gives it back afterwards: opening a menu is no leaving of the focused control.
+  if (qobject_cast<QMenuBar*>(now) != nullptr || qobject_cast<QMenu*>(now) != nullptr) return;
   auto* memo = qobject_cast<TDCMemo*>(now);
   const bool fileView = IsFileView(memo);
   const bool topicView = memo == page->TopicMemo || memo == page->DCMemo1 || fileView;

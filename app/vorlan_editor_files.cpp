@@ -41,6 +41,8 @@ void TVorlan_Editor::WireFilePages() {
     };
     connect(page->FileMemoSource, &TMemoSource::ModifiedChanged, this,
             [this] { UpdateStatusPanels(); });
+    connect(page->FileMemoSource, &TMemoSource::EncodingChanged, this,
+            [this] { UpdateStatusPanels(); });
   };
   f.PageClosed = [this] {
     editCommands_.SetActiveMemo(nullptr);

@@ -92,6 +92,13 @@ void TVorlan_Editor::BuildStatusBar() {
       statusBar()->addWidget(StatusPanels[i], 1);
     }
   }
+  EncodingPnl = new QLabel(this);
+  EncodingPnl->setObjectName(QStringLiteral("EncodingPnl"));
+  EncodingPnl->setFrameShape(QFrame::Panel);
+  EncodingPnl->setFrameShadow(QFrame::Sunken);
+  EncodingPnl->setAlignment(Qt::AlignCenter);
+  EncodingPnl->hide();
+  statusBar()->addPermanentWidget(EncodingPnl);
   SavingPnl = new QLabel(QStringLiteral("Saving..."), this);
   SavingPnl->setObjectName(QStringLiteral("SavingPnl"));
   SavingPnl->hide();

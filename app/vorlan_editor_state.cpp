@@ -137,6 +137,8 @@ void TVorlan_Editor::OpenFirstDatabaseWhenShown(const QStringList& arguments) {
 
 void TVorlan_Editor::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  // The frame is known once the window is on the screen: the whole frame must be on it.
+  if (!frameKeptOnScreen_) QTimer::singleShot(0, this, [this] { FormPoser1.KeepFrameOnScreen(); });
   if (firstDatabaseArguments_) {
     // Queued before the first paint, so that questions and messages have a window to sit on.
     const QStringList arguments = *firstDatabaseArguments_;
@@ -231,7 +233,10 @@ void TVorlan_Editor::UpdateStatusPanels() {
                                                : QStringLiteral("Insert"));
     StatusPanels[2]->setText(modified ? QStringLiteral("Modified") : QString());
     Menus.FindBtn->setEnabled(memo->MemoSource()->Length() > 0);
+    if (fileView) EncodingPnl->setText(EncodingText(*memo->MemoSource()));
+    EncodingPnl->setVisible(fileView);
   } else {
+    EncodingPnl->hide();
     StatusPanels[0]->clear();
     StatusPanels[1]->clear();
     const bool inInfo = focus != nullptr && TopicSheet->TopicInfoPnl->isAncestorOf(focus);
@@ -248,6 +253,11 @@ void TVorlan_Editor::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange) {
     WindowActivationChanged(isActiveWindow());
     AppOnHint();  // what panel 3 showed went with the activation (a dialog took it)
+  }
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !frameKeptOnScreen_) {
+    // By the first activation every window manager has put its frame around the window.
+    frameKeptOnScreen_ = true;
+    FormPoser1.KeepFrameOnScreen();
   }
 }
 

@@ -30,6 +30,9 @@ class TSilentPrompter : public TPrompter {
                                       QMessageBox::StandardButtons) override {
     qFatal("unexpected message: %s", qPrintable(text));
   }
+  int Choose(const QString&, const QString& text, QMessageBox::Icon, const QStringList&) override {
+    qFatal("unexpected question: %s", qPrintable(text));
+  }
   std::optional<QString> InputText(const QString&, const QString&, const QString&) override {
     return {};
   }

@@ -54,6 +54,24 @@ QRect TFormPoser::FitToArea(const QRect& rect, const QRect& area) {
   return fitted;
 }
 
+QRect TFormPoser::FitFrameToArea(const QRect& window, const QRect& frame, const QRect& area) {
+  const QRect fitted = FitToArea(frame, area);
+  return fitted.adjusted(window.left() - frame.left(), window.top() - frame.top(),
+                         window.right() - frame.right(), window.bottom() - frame.bottom());
+}
+
+void TFormPoser::KeepFrameOnScreen() {
+  if (!form_ || !form_->isVisible()) return;
+  if (form_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+    return;
+  const QRect frame = form_->frameGeometry();
+  std::optional<QRect> area = AreaUnder(frame);
+  if (!area)
+    area = form_->screen() != nullptr ? form_->screen()->availableGeometry() : PrimaryArea();
+  if (area->contains(frame)) return;
+  form_->setGeometry(FitFrameToArea(form_->geometry(), frame, *area));
+}
+
 std::optional<TWindowPlacement> TFormPoser::Stored() const {
   Registry reg(OpenUserHive());
   if (!reg.OpenKey(key_, false) || !reg.ValueExists(value_)) return std::nullopt;

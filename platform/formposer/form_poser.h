@@ -37,6 +37,11 @@ class TFormPoser {
   /// available area less 25 pixels on each side) and false is returned. Does not show the
   /// window.
   bool Restore();
+  /// Once the window is shown and its frame is known (the window system adds it only then):
+  /// moves the window, and shrinks it where it must, so that its whole frame, title bar
+  /// included, lies in the available area of the screen it is on. Does nothing for a window that
+  /// is hidden, minimised, maximised or full screen, or whose frame lies inside already.
+  void KeepFrameOnScreen();
   /// Writes the window's current placement, then runs the save handler. Throws
   /// ERegistryException when the settings hive cannot be written.
   void Save();
@@ -49,6 +54,9 @@ class TFormPoser {
   static QRect DefaultRect(const QRect& screen);
   /// `rect` made no larger than `area` and moved the least distance that puts it inside.
   static QRect FitToArea(const QRect& rect, const QRect& area);
+  /// The window rectangle (without frame) whose `frame` around `window` is fitted (FitToArea) to
+  /// `area`: the frame's margins stay as they are.
+  static QRect FitFrameToArea(const QRect& window, const QRect& frame, const QRect& area);
 
  private:
   QPointer<QWidget> form_;

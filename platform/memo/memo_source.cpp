@@ -96,9 +96,14 @@ QString TMemoSource::Line(int line) const {
 
 namespace {
 int EolModeOf(QByteArrayView bytes) {
-  const int nl = bytes.indexOf('\n');
-  const int cr = bytes.indexOf('\r');
-  if (cr >= 0 && (nl < 0 || cr < nl)) return cr + 1 == nl ? Sci::SC_EOL_CRLF : Sci::SC_EOL_CR;
+  switch (DetectLineBreak(bytes)) {
+    case TLineBreak::kCrLf:
+      return Sci::SC_EOL_CRLF;
+    case TLineBreak::kCr:
+      return Sci::SC_EOL_CR;
+    case TLineBreak::kLf:
+      break;
+  }
   return Sci::SC_EOL_LF;
 }
 }  // namespace
@@ -123,6 +128,32 @@ void TMemoSource::SetUtf8Text(QByteArrayView bytes) {
   forcedModified_ = false;
   EmitModifiedIfChanged();
   for (TDCMemo* v : views_) v->setCursorPosition(0, 0);
+  emit EncodingChanged();
+}
+
+TLineBreak TMemoSource::LineBreak() const {
+  switch (Send(keeper_.get(), Sci::SCI_GETEOLMODE)) {
+    case Sci::SC_EOL_CRLF:
+      return TLineBreak::kCrLf;
+    case Sci::SC_EOL_CR:
+      return TLineBreak::kCr;
+    default:
+      return TLineBreak::kLf;
+  }
+}
+
+bool TMemoSource::TextFitsEncoding() const {
+  if (utf8_) return true;
+  bool utf8 = false;
+  EncodeText(Text(), &utf8, bom_);
+  return !utf8;
+}
+
+void TMemoSource::ChangeToUtf8() {
+  if (utf8_ && !bom_) return;
+  utf8_ = true;
+  bom_ = false;
+  emit EncodingChanged();
 }
 
 void TMemoSource::SetFileName(const QString& name) {
@@ -161,12 +192,20 @@ bool TMemoSource::SaveToFile(const QString& path, QString* error) {
   const QByteArray bytes = utf8
                                ? (bom_ ? QByteArray(kUtf8ByteOrderMark) : QByteArray()) + Utf8Text()
                                : EncodeText(Text(), &utf8, bom_);
+  if (utf8 != utf8_) {  // never another encoding behind the user's back
+    if (error) {
+      *error = QStringLiteral(
+                   "Cannot write file \"%1\": the text holds characters that "
+                   "Windows-1252 cannot hold.")
+                   .arg(path);
+    }
+    return false;
+  }
   QString reason;
   if (!WriteFileSafely(path, bytes, &reason)) {
     if (error) *error = QStringLiteral("Cannot write file \"%1\": %2").arg(path, reason);
     return false;
   }
-  utf8_ = utf8;
   SetModified(false);
   SetFileName(path);
   return true;

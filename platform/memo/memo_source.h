@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/memo/memo_options.h"
+#include "platform/memo/text_codec.h"
 #include "platform/syntax/syntax_scheme.h"
 
 class QsciScintilla;
@@ -54,7 +55,19 @@ class TMemoSource : public QObject {
   // The text of a file already read (`path` becomes the file name): UTF-8 bytes go to the editor
   // as they are, without a round trip through QString.
   void LoadFromBytes(const QString& path, QByteArrayView bytes);
-  bool SaveToFile(const QString& path, QString* error = nullptr);  // atomic
+  // Atomic. A code page 1252 file whose text now holds a character 1252 cannot hold is not
+  // written (false, see TextFitsEncoding): its encoding changes only through ChangeToUtf8.
+  bool SaveToFile(const QString& path, QString* error = nullptr);
+  // The encoding the file was read in and is written in again, and the line break that new lines
+  // get (the first one of the text set; LF for a text without one).
+  bool IsUtf8() const { return utf8_; }
+  bool HasByteOrderMark() const { return bom_; }
+  TLineBreak LineBreak() const;
+  // Whether the text can be written in the file's encoding: always for UTF-8; for code page 1252
+  // while every character has a 1252 form.
+  bool TextFitsEncoding() const;
+  // From now on the text is written as UTF-8 without a byte-order mark.
+  void ChangeToUtf8();
 
   // Modified state
   bool Modified() const;
@@ -142,6 +155,8 @@ class TMemoSource : public QObject {
 
  signals:
   void FileNameChanged(const QString& name);
+  // The encoding or the line break changed (a text or file was loaded, ChangeToUtf8).
+  void EncodingChanged();
   void ModifiedChanged(bool modified);
   void TextChanged();
   void OptionsChanged();

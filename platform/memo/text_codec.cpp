@@ -26,6 +26,13 @@ TTextEncoding DetectEncoding(QByteArrayView bytes) {
   return {false, false};
 }
 
+TLineBreak DetectLineBreak(QByteArrayView bytes) {
+  const qsizetype nl = bytes.indexOf('\n');
+  const qsizetype cr = bytes.indexOf('\r');
+  if (cr >= 0 && (nl < 0 || cr < nl)) return cr + 1 == nl ? TLineBreak::kCrLf : TLineBreak::kCr;
+  return TLineBreak::kLf;
+}
+
 QByteArrayView EditorBytes(QByteArrayView bytes, TTextEncoding encoding, QByteArray& converted) {
   if (encoding.utf8) return encoding.bom ? bytes.sliced(3) : bytes;
   converted = DecodeCp1252(bytes).toUtf8();

@@ -19,6 +19,12 @@ struct TTextEncoding {
 
 TTextEncoding DetectEncoding(QByteArrayView bytes);
 
+/// The line break of a text file: CR LF, LF or CR.
+enum class TLineBreak { kCrLf, kLf, kCr };
+
+/// The first line break of `bytes`; LF when there is none.
+TLineBreak DetectLineBreak(QByteArrayView bytes);
+
 /// The text of `bytes` in `encoding` as UTF-8, the editor's own form: for UTF-8 the bytes
 /// after the mark, as they are (a view into `bytes`); code page 1252 is converted into
 /// `converted`, which the result then views.

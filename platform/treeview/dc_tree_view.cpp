@@ -153,12 +153,24 @@ void TDCTreeView::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // Alt with an arrow is the window's history, never a move in the tree (with Back or Forward
+  // disabled the keys do nothing, as the buttons do).
+  if (event->modifiers().testFlag(Qt::AltModifier) &&
+      (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+    event->ignore();
+    return;
+  }
+  pressedKeys_.insert(event->key());
   QTreeView::keyPressEvent(event);
 }
 
 void TDCTreeView::keyReleaseEvent(QKeyEvent* event) {
   QTreeView::keyReleaseEvent(event);
-  if (!IsEditing() && !event->isAutoRepeat()) emit KeyReleased(event->key());
+  if (event->isAutoRepeat()) return;
+  // A release whose press went elsewhere (a shortcut took it, or it began in another control)
+  // is no key of the tree's.
+  if (!pressedKeys_.remove(event->key())) return;
+  if (!IsEditing()) emit KeyReleased(event->key());
 }
 
 void TDCTreeView::mouseReleaseEvent(QMouseEvent* event) {
@@ -183,6 +195,7 @@ void TDCTreeView::focusInEvent(QFocusEvent* event) {
 }
 
 void TDCTreeView::focusOutEvent(QFocusEvent* event) {
+  pressedKeys_.clear();         // their releases go to another control
   if (dragging_) CancelDrag();  // the mouse is no longer the tree's
   QTreeView::focusOutEvent(event);
   if (!IsEditing()) emit FocusLeft();

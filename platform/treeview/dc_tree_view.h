@@ -17,6 +17,7 @@
 // further press cancels.
 
 #include <QRect>
+#include <QSet>
 #include <QTimer>
 #include <QTreeView>
 #include <functional>
@@ -78,6 +79,8 @@ class TDCTreeView : public QTreeView {
   void SelectionUpdated();
   void NodeExpanded(vorlan::TreeNode* node);
   void NodeCollapsed(vorlan::TreeNode* node);
+  /// A key whose press the tree itself received was released (not while editing a caption).
+  /// The release of a key that acted elsewhere (a shortcut such as Alt+Left) is not reported.
   void KeyReleased(int key);
   void NodeClicked(vorlan::TreeNode* node);
   void FocusEntered();
@@ -133,6 +136,8 @@ class TDCTreeView : public QTreeView {
   QRect treeScreenRect_;
   TTreeHit dropHit_;
   QTimer dragTimer_;
+  /// Keys pressed in the tree and not yet released.
+  QSet<int> pressedKeys_;
 };
 
 }  // namespace vorlan

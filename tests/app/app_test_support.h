@@ -68,6 +68,17 @@ class TFakePrompter : public TPrompter {
     if (buttons == QMessageBox::Ok) return QMessageBox::Ok;
     return Pop(answers, QMessageBox::Cancel);
   }
+  /// Answered from `choices` (the button's index); an empty queue answers the last button.
+  std::deque<int> choices;
+  int Choose(const QString& caption, const QString& text, QMessageBox::Icon,
+             const QStringList& buttons) override {
+    messages.push_back({caption, text});
+    choiceButtons.push_back(buttons);
+    if (onMessage) onMessage();
+    return Pop(choices, static_cast<int>(buttons.size()) - 1);
+  }
+  /// The buttons of each Choose question, in order.
+  std::vector<QStringList> choiceButtons;
   std::optional<QString> InputText(const QString&, const QString&, const QString&) override {
     return Pop(inputs, std::optional<QString>());
   }

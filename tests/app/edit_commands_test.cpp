@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
@@ -132,6 +133,47 @@ TEST_F(EditCommandsTest, NavigationKeysInTheTreeWaitWhileATopicLoads) {
   window->Topic().LoadingTopic = false;
   QTest::keyClick(window->DCTree, Qt::Key_Down);
   EXPECT_NE(window->DCTree->Selected(), before);
+}
+
+// Alt+S with a view focused opens the Search menu with the view's commands enabled, as the
+// mouse does; Esc, Esc gives the keyboard back to the view.
+TEST_F(EditCommandsTest, TheSearchMenuFromTheKeyboardServesTheFocusedView) {
+  window->Topic().NewTopicBtnClick();
+  Page()->TopicMemoSource->SetText("some text");
+  const QString path = dir.filePath("notes.txt");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("line one\n");
+  }
+  window->FilePages().OpenFileInPage(path);
+  ASSERT_EQ(window->FilePages().Pages().size(), 1u);
+  const std::pair<const char*, TDCMemo*> views[] = {
+      {"topic view", Page()->TopicMemo},
+      {"file view", window->FilePages().Pages().front()->FileMemo},
+  };
+  for (const auto& [name, view] : views) {
+    SCOPED_TRACE(name);
+    window->PageControl1->setCurrentIndex(view == Page()->TopicMemo ? 0 : 1);
+    Focus(view);
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    PressKey(window.get(), QKeyCombination(Qt::AltModifier, Qt::Key_S));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QApplication::activePopupWidget() == window->Menus.SearchMenu; }));
+    for (QAction* a : {window->Menus.Find1, window->Menus.FindNext1, window->Menus.Replace1,
+                       window->Menus.GotoLine1}) {
+      EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    }
+    PressKey(window.get(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    PressKey(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    const QString before = view->text();
+    TypeText(window.get(), "Q");
+    EXPECT_EQ(view->text().size(), before.size() + 1) << "the typed key reaches the view";
+    EXPECT_TRUE(window->Menus.SearchMenu->isEnabled());
+    EXPECT_EQ(window->EditCmds().ActiveMemo(), view);
+  }
 }
 
 TEST(CommentDelimitersTest, FirstLinePrefixAndFirstBlockPair) {

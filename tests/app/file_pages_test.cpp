@@ -430,7 +430,8 @@ TEST_F(FilePagesTest, AFailedSaveKeepsTheTextAndTheFile) {
 struct KeptBytesCase {
   const char* name;
   QByteArray before;
-  QByteArray after;  // after typing "X", Enter at the start
+  QByteArray after;   // after typing "X", Enter at the start
+  const char* shown;  // the status bar's encoding and line break
 };
 
 class KeptBytesTest : public FilePagesTest, public ::testing::WithParamInterface<KeptBytesCase> {};
@@ -444,16 +445,65 @@ TEST_P(KeptBytesTest, EncodingAndLineBreaksAreKept) {
   testing::PressKey(window.get(), QKeyCombination(Qt::ControlModifier, Qt::Key_S));
   EXPECT_FALSE(Page()->FileMemoSource->Modified());
   EXPECT_EQ(Read(path), GetParam().after);
+  EXPECT_TRUE(window->EncodingPnl->isVisible());
+  EXPECT_EQ(window->EncodingPnl->text(), GetParam().shown);
+  window->DCTree->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->DCTree->hasFocus(); }));
+  EXPECT_FALSE(window->EncodingPnl->isVisible()) << "only for a focused file view";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KeptBytesTest,
-                         ::testing::Values(KeptBytesCase{"Lf", "a\nb\n", "X\na\nb\n"},
-                                           KeptBytesCase{"CrLf", "a\r\nb\r\n", "X\r\na\r\nb\r\n"},
-                                           KeptBytesCase{"Cp1252CrLf", "caf\xE9\r\n",
-                                                         "X\r\ncaf\xE9\r\n"},
-                                           KeptBytesCase{"Utf8Bom", "\xEF\xBB\xBF\xC3\xA9\n",
-                                                         "\xEF\xBB\xBFX\n\xC3\xA9\n"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptBytesTest,
+    ::testing::Values(KeptBytesCase{"Lf", "a\nb\n", "X\na\nb\n", "UTF-8  LF"},
+                      KeptBytesCase{"CrLf", "a\r\nb\r\n", "X\r\na\r\nb\r\n", "UTF-8  CRLF"},
+                      KeptBytesCase{"Cr", "a\rb\r", "X\ra\rb\r", "UTF-8  CR"},
+                      KeptBytesCase{"Cp1252CrLf", "caf\xE9\r\n", "X\r\ncaf\xE9\r\n",
+                                    "Windows-1252  CRLF"},
+                      KeptBytesCase{"Utf8Bom", "\xEF\xBB\xBF\xC3\xA9\n",
+                                    "\xEF\xBB\xBFX\n\xC3\xA9\n", "UTF-8 BOM  LF"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A character code page 1252 cannot hold, typed into a 1252 file: the save asks before the
+// file becomes UTF-8. Cancel writes nothing and keeps the text pending (a close stays open too);
+// "Save as UTF-8" writes UTF-8 and the status bar says so.
+TEST_F(FilePagesTest, ChangingAFilesEncodingIsAskedFirst) {
+  const QByteArray latin("caf\xE9\r\n");
+  const QString path = Write("latin.txt", latin);
+  ShowActive();
+  Files().OpenFileInPage(path);
+  TypeIntoPage("");
+  EXPECT_EQ(window->EncodingPnl->text(), "Windows-1252  CRLF");
+  // Omega, typed as a keyboard layout that has it sends it.
+  QTest::sendKeyEvent(QTest::Click, window->windowHandle(), Qt::Key_unknown,
+                      QString::fromUtf8("\xCE\xA9"), Qt::NoModifier);
+  ASSERT_EQ(Page()->FileMemoSource->Text(), QString::fromUtf8("\xCE\xA9"
+                                                              "caf\xC3\xA9\r\n"));
+  const QStringList buttons{"Save as UTF-8", "Cancel"};
+
+  testing::PressKey(window.get(), QKeyCombination(Qt::ControlModifier, Qt::Key_S));
+  ASSERT_EQ(prompter.choiceButtons.size(), 1u);
+  EXPECT_EQ(prompter.choiceButtons[0], buttons);
+  EXPECT_TRUE(prompter.messages.back().text.contains("Windows-1252"));
+  EXPECT_EQ(Read(path), latin);
+  EXPECT_TRUE(Page()->FileMemoSource->Modified());
+  EXPECT_EQ(window->EncodingPnl->text(), "Windows-1252  CRLF");
+
+  prompter.answers.push_back(QMessageBox::Yes);  // save the changes: then Cancel the encoding
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(prompter.choiceButtons.size(), 2u);
+  EXPECT_EQ(Read(path), latin);
+  ASSERT_EQ(Files().Pages().size(), 1u);
+  EXPECT_TRUE(Page()->FileMemoSource->Modified());
+
+  TypeIntoPage("");
+  prompter.choices.push_back(0);
+  testing::PressKey(window.get(), QKeyCombination(Qt::ControlModifier, Qt::Key_S));
+  EXPECT_EQ(Read(path), QByteArray("\xCE\xA9"
+                                   "caf\xC3\xA9\r\n"));
+  EXPECT_FALSE(Page()->FileMemoSource->Modified());
+  EXPECT_EQ(window->EncodingPnl->text(), "UTF-8  CRLF");
+  EXPECT_EQ(prompter.choiceButtons.size(), 3u);
+}
 
 TEST_F(FilePagesTest, NoTextAndMissingFilesAreRefusedWithAMessage) {
   const QString binary = Write("tool.bin", QByteArray("MZ\0\0\x01", 5));
@@ -470,6 +520,76 @@ TEST_F(FilePagesTest, NoTextAndMissingFilesAreRefusedWithAMessage) {
   ASSERT_EQ(prompter.messages.size(), 3u);
   EXPECT_EQ(prompter.messages[2].caption, "Vorlan");
   EXPECT_TRUE(prompter.messages[2].text.startsWith("File not found:\n   '"));
+}
+
+struct RefusedFileCase {
+  const char* name;
+  const char* refusal;  // part of the error message
+};
+
+class RefusedFileTest : public FilePagesTest,
+                        public ::testing::WithParamInterface<RefusedFileCase> {
+ protected:
+  /// A file of the case's kind that the page refuses.
+  QString MakeRefused() {
+    const std::string kind = GetParam().name;
+    if (kind == "NulBytes") return Write("tool.bin", QByteArray("MZ\0\0\x01", 5));
+    const QString path = dir.filePath("refused");
+    if (kind == "Folder") {
+      EXPECT_TRUE(QDir(dir.path()).mkdir("refused"));
+      return path;
+    }
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(file.resize(kLargestSourceFile + 1));  // sparse: nothing to read is written
+    return path;
+  }
+};
+
+// A refused file is found out before the open page is touched: the page stays open, without a
+// save question when it holds typed text, keeps its file and text, and nothing is written.
+TEST_P(RefusedFileTest, LeavesTheOpenPageAsItWas) {
+  const QString a = Write("a.txt", "alpha\n");
+  ShowActive();
+  Files().OpenFileInPage(a);
+  const QString refused = MakeRefused();
+  Command([&] { Files().OpenFileInPage(refused); });
+  ASSERT_EQ(Files().Pages().size(), 1u) << "the unchanged page stays open";
+  EXPECT_EQ(Page()->FileMemoSource->FileName(), a);
+
+  TypeIntoPage("x");
+  Command([&] { Files().OpenFileInPage(refused); });
+  ASSERT_EQ(prompter.messages.size(), 2u) << "no question about the open page";
+  for (const auto& message : prompter.messages) {
+    EXPECT_EQ(message.caption, "Error");
+    EXPECT_TRUE(message.text.contains(GetParam().refusal)) << message.text.toStdString();
+  }
+  ASSERT_EQ(Files().Pages().size(), 1u);
+  EXPECT_EQ(Page()->FileMemoSource->FileName(), a);
+  EXPECT_EQ(Page()->FileMemoSource->Text(), "xalpha\n");
+  EXPECT_TRUE(Page()->FileMemoSource->Modified());
+  EXPECT_EQ(Read(a), "alpha\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RefusedFileTest,
+                         ::testing::Values(RefusedFileCase{"NulBytes", "not a text file"},
+                                           RefusedFileCase{"TooLarge", "too large to edit"},
+                                           RefusedFileCase{"Folder", "is a folder"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Opening the file of the open page again after typing into it: Yes saves it, and the new page
+// shows what was saved.
+TEST_F(FilePagesTest, OpeningTheOpenFileAgainShowsWhatTheQuestionSaved) {
+  const QString a = Write("a.txt", "alpha\n");
+  ShowActive();
+  Files().OpenFileInPage(a);
+  TypeIntoPage("x");
+  prompter.answers.push_back(QMessageBox::Yes);
+  Command([&] { Files().OpenFileInPage(a); });
+  EXPECT_EQ(Read(a), "xalpha\n");
+  ASSERT_EQ(Files().Pages().size(), 1u);
+  EXPECT_EQ(Page()->FileMemoSource->Text(), "xalpha\n");
+  EXPECT_FALSE(Page()->FileMemoSource->Modified());
 }
 
 TEST_F(FilePagesTest, DroppingThreeFilesOpensTheFirst) {

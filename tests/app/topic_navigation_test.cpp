@@ -127,6 +127,65 @@ TEST_F(TopicNavigationTest, BackBackForwardAndANewVisitEndsForward) {
   EXPECT_EQ(CloseAndRead(path).history, (QStringList{"T03", "T02", "T01", "T00"}));
 }
 
+/// Alt+Left and Alt+Right typed into each control of the window.
+class HistoryKeysTest : public TopicNavigationTest,
+                        public ::testing::WithParamInterface<const char*> {
+ protected:
+  QWidget* Control(const std::string& name) {
+    TTopicPage& page = *window->TopicSheet;
+    if (name == "Tree") return window->DCTree;
+    if (name == "TopicName") return page.TopicE;
+    if (name == "Keywords") return page.KeyWordsCBox;
+    return page.TopicMemo;
+  }
+
+  QStringList History() {
+    QStringList captions;
+    for (const TreeNode* node : window->Db().History().Entries()) captions << node->caption;
+    return captions;
+  }
+};
+
+// The keys move through the history exactly as the toolbar buttons do: the history keeps its
+// order, Forward comes back, and the key's release in the tree is no new visit.
+TEST_P(HistoryKeysTest, MoveThroughTheHistoryLikeTheButtons) {
+  const QString path = MakeDatabase(3, Plain);
+  window->OpenDatabaseFile(path);
+  ShowActive();
+  for (const char* caption : {"T00", "T01", "T02"}) Load(caption);
+  const QStringList visited{"T02", "T01", "T00"};
+  ASSERT_EQ(History(), visited);
+  const auto press = [&](Qt::Key key) {
+    QWidget* control = Control(GetParam());
+    control->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control->hasFocus(); }));
+    PressKey(window.get(), QKeyCombination(Qt::AltModifier, key));
+  };
+
+  press(Qt::Key_Left);
+  EXPECT_EQ(Shown(), "T01");
+  EXPECT_EQ(History(), visited);
+  EXPECT_TRUE(window->Menus.BackBtn->isEnabled());
+  EXPECT_TRUE(window->Menus.FwdBtn->isEnabled());
+  press(Qt::Key_Left);
+  EXPECT_EQ(Shown(), "T00");
+  EXPECT_FALSE(window->Menus.BackBtn->isEnabled());
+  press(Qt::Key_Left);  // nothing older: nothing happens, as with the disabled button
+  EXPECT_EQ(Shown(), "T00");
+  EXPECT_EQ(window->DCTree->Selected(), Find("T00"));
+  press(Qt::Key_Right);
+  EXPECT_EQ(Shown(), "T01");
+  press(Qt::Key_Right);
+  EXPECT_EQ(Shown(), "T02");
+  EXPECT_FALSE(window->Menus.FwdBtn->isEnabled());
+  EXPECT_EQ(History(), visited);
+  EXPECT_EQ(CloseAndRead(path).history, visited);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, HistoryKeysTest,
+                         ::testing::Values("Tree", "TopicName", "Keywords", "TopicView"),
+                         [](const auto& info) { return std::string(info.param); });
+
 TEST_F(TopicNavigationTest, TheHistoryListGoesToTheChosenEntry) {
   const QString path = MakeDatabase(3, Plain);
   window->OpenDatabaseFile(path);

@@ -82,5 +82,35 @@ TEST_F(WindowPositionTest, AStoredPositionThatNoLongerFitsIsFittedToTheScreen) {
   }
 }
 
+// A position stored at another scale (a window as large as the screen, or larger): once shown,
+// the whole window with its frame and title bar lies on the screen, not only its inside.
+TEST_F(WindowPositionTest, TheShownWindowsFrameLiesOnTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect stored[] = {
+      QRect(screen.left() + 25, screen.top() + 25, screen.width() * 2 - 50,
+            screen.height() * 2 - 50),  // the default of a run at half the scale
+      screen,
+  };
+  for (const QRect& rect : stored) {
+    {
+      Registry reg(OpenUserHive());
+      reg.OpenKey(settingskeys::kWin, true);
+      reg.WriteString("Pos", FormatPlacement({rect, TShowState::Normal, false}));
+      reg.Close();
+    }
+    window.reset();
+    window = std::make_unique<TVorlan_Editor>(dir.filePath("work") + "/", &prompter);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    (void)QTest::qWaitFor([&] { return screen.contains(window->frameGeometry()); });
+    const QRect frame = window->frameGeometry();
+    ASSERT_NE(frame, window->geometry()) << "the window system gives the window a frame";
+    EXPECT_TRUE(screen.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_EQ(frame.size(), screen.size()) << "as large as the screen allows";
+  }
+}
+
 }  // namespace
 }  // namespace vorlan::testing

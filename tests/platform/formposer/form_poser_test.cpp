@@ -124,6 +124,29 @@ TEST_F(FormPoserTest, NothingUsableGivesTheDefaultPlacement) {
   }
 }
 
+// The frame (title bar 24 pixels, borders 4) is what must lie in the area; the window inside it
+// keeps its place in the frame.
+TEST(FitFrameToArea, PutsTheWholeFrameInTheArea) {
+  const QRect area(0, 0, 800, 500);
+  const QMargins frameMargins(4, 24, 4, 4);
+  struct Case {
+    const char* name;
+    QRect window;
+    QRect fitted;
+  };
+  const Case cases[] = {
+      {"inside", QRect(40, 50, 300, 200), QRect(40, 50, 300, 200)},
+      {"the whole area", area, QRect(4, 24, 792, 472)},
+      {"larger, as stored at half the scale", QRect(25, 25, 1550, 950), QRect(4, 24, 792, 472)},
+      {"title bar above the top", QRect(100, 10, 300, 200), QRect(100, 24, 300, 200)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TFormPoser::FitFrameToArea(c.window, c.window.marginsAdded(frameMargins), area),
+              c.fitted)
+        << c.name;
+  }
+}
+
 TEST(FitToArea, KeepsWhatFitsAndShrinksAndMovesTheRest) {
   const QRect area(0, 0, 1600, 900);
   struct Case {

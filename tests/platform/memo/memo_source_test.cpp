@@ -260,6 +260,45 @@ TEST_F(MemoFixture, LoadAndSaveKeepTheEncoding) {
   EXPECT_EQ(source.Text(), "café €\r\nxy\r\n");
 }
 
+// A character code page 1252 cannot hold does not turn the file into UTF-8 by itself: the save
+// is refused until the owner changes the encoding.
+TEST_F(MemoFixture, ACp1252FileChangesItsEncodingOnlyWhenTold) {
+  QTemporaryDir dir;
+  const QString latin = dir.filePath("latin.txt");
+  {
+    QFile f(latin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("caf\xe9\r\n");
+  }
+  ASSERT_TRUE(source.LoadFromFile(latin));
+  EXPECT_FALSE(source.IsUtf8());
+  EXPECT_EQ(source.LineBreak(), TLineBreak::kCrLf);
+  EXPECT_TRUE(source.TextFitsEncoding());
+  int changes = 0;
+  QObject::connect(&source, &TMemoSource::EncodingChanged, [&] { ++changes; });
+  view1.setCursorPosition(0, 0);
+  view1.insert(QString::fromUtf8("\xCE\xA9"));  // Omega: no 1252 form
+  EXPECT_FALSE(source.TextFitsEncoding());
+  QString error;
+  EXPECT_FALSE(source.SaveToFile(latin, &error));
+  EXPECT_TRUE(error.contains("Windows-1252")) << error.toStdString();
+  EXPECT_TRUE(source.Modified());
+  EXPECT_FALSE(source.IsUtf8());
+  QFile f(latin);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("caf\xe9\r\n"));
+  f.close();
+
+  source.ChangeToUtf8();
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(source.IsUtf8());
+  EXPECT_TRUE(source.TextFitsEncoding());
+  ASSERT_TRUE(source.SaveToFile(latin, &error));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("\xCE\xA9"
+                                    "caf\xC3\xA9\r\n"));
+}
+
 TEST_F(MemoFixture, UndoGroupIsOneStep) {
   source.SetText("");
   source.BeginUndoGroup();
