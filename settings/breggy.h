@@ -28,8 +28,8 @@ void MigrateOldSettings();
 
 /// Writes the default file types on the first run (when "Editor\FileTypes" is missing), adds
 /// the converted languages' file types a table from an older version lacks (once; values that
-/// exist are kept), and returns the file open dialog's filter: name "|" mask "|" ... for the nine entries. The dialog
-/// selects the first entry (kFileDialogFilterIndex).
+/// exist are kept), and returns the file open dialog's filter: name "|" mask "|" ... for the nine
+/// entries. The dialog selects the first entry (kFileDialogFilterIndex).
 QString PrepareFileDialogFilter();
 inline constexpr int kFileDialogFilterIndex = 1;
 

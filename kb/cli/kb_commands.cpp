@@ -28,6 +28,7 @@
 #include "exchange/exchange_file.h"
 #include "exchange/publish.h"
 #include "exchange/topic_exchange.h"
+#include "kb/cli/syntax_commands.h"
 #include "settings/breggy.h"
 #endif
 
@@ -823,7 +824,7 @@ void CommandCheck(const Arguments& a, CliHost& host, QTextStream& out) {
 }  // namespace
 
 QString KbUsage() {
-  return QStringLiteral(
+  QString usage = QStringLiteral(
       "usage: vorlan-kb COMMAND ...\n"
       "  new FILE.vnb                 create an empty database\n"
       "  info FILE                    members, sizes, encoding, encryption\n"
@@ -868,9 +869,16 @@ QString KbUsage() {
       "(exit 1 when there is any).\n"
       "The password of an encrypted database comes from VORLAN_PASSWORD or a terminal prompt;\n"
       "a new one for passwd from VORLAN_NEW_PASSWORD (empty: remove) or a prompt.\n");
+#ifdef VORLAN_KB_EXCHANGE
+  usage.insert(usage.indexOf(QLatin1String("FILE is an existing")), SyntaxCommandsUsage());
+#endif
+  return usage;
 }
 
 int RunKbCommand(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err) {
+#ifdef VORLAN_KB_EXCHANGE
+  if (IsSyntaxCommand(args.value(0))) return RunSyntaxCommand(args, out, err);
+#endif
   const std::optional<Arguments> parsed = ParseArguments(args);
   if (!parsed || parsed->positional.isEmpty()) {
     err << KbUsage();

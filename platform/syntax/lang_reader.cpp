@@ -88,19 +88,19 @@ QString LanguageName(const TLangNode& lang) {
 // What a style or a "def:" context stands for, from its name.
 QString KindOfName(const QString& n) {
   static const std::pair<const char*, const char*> kExact[] = {
-      {"comment", "comment"},          {"doc-comment", "comment"},
-      {"shebang", "comment"},          {"string", "string"},
-      {"character", "string"},         {"char", "string"},
-      {"keyword", "keyword"},          {"statement", "keyword"},
-      {"reserved", "keyword"},         {"type", "type"},
-      {"data-type", "type"},           {"builtin", "builtin"},
-      {"function", "builtin"},         {"constant", "constant"},
-      {"boolean", "constant"},         {"special-constant", "constant"},
-      {"null-value", "constant"},      {"preprocessor", "directive"},
-      {"decimal", "number"},           {"floating-point", "number"},
-      {"base-n-integer", "number"},    {"number", "number"},
-      {"complex", "number"},           {"float", "number"},
-      {"hexadecimal", "number"},       {"octal", "number"},
+      {"comment", "comment"},       {"doc-comment", "comment"},
+      {"shebang", "comment"},       {"string", "string"},
+      {"character", "string"},      {"char", "string"},
+      {"keyword", "keyword"},       {"statement", "keyword"},
+      {"reserved", "keyword"},      {"type", "type"},
+      {"data-type", "type"},        {"builtin", "builtin"},
+      {"function", "builtin"},      {"constant", "constant"},
+      {"boolean", "constant"},      {"special-constant", "constant"},
+      {"null-value", "constant"},   {"preprocessor", "directive"},
+      {"decimal", "number"},        {"floating-point", "number"},
+      {"base-n-integer", "number"}, {"number", "number"},
+      {"complex", "number"},        {"float", "number"},
+      {"hexadecimal", "number"},    {"octal", "number"},
   };
   for (const auto& [name, kind] : kExact) {
     if (n == QLatin1String(name)) return QLatin1String(kind);
@@ -425,8 +425,7 @@ class Describer {
         continue;
       }
       const QString k = kind.isEmpty() || kind == QLatin1String("string") ||
-                                kind == QLatin1String("comment") ||
-                                kind == QLatin1String("number")
+                                kind == QLatin1String("comment") || kind == QLatin1String("number")
                             ? QStringLiteral("keyword")
                             : kind;
       if (!words_.count(k)) kindOrder_ << k;
@@ -471,8 +470,8 @@ class Describer {
 
   void WalkContainer(const LangIndex& ix, const TLangNode& ctx, const QString& kind,
                      const QString& start, const QString& end, int depth) {
-    const bool lineEnd = ctx.Attr("end-at-line-end") == QLatin1String("true") ||
-                         end.trimmed() == QLatin1String("$");
+    const bool lineEnd =
+        ctx.Attr("end-at-line-end") == QLatin1String("true") || end.trimmed() == QLatin1String("$");
     const QString id = ctx.Attr("id").isEmpty() ? QStringLiteral("?") : ctx.Attr("id");
     if (kind == QLatin1String("comment")) {
       const QString l = Literal(start);

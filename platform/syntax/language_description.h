@@ -26,8 +26,8 @@ struct TKeywordList {
 using TDelimiterPair = std::pair<QString, QString>;
 
 struct TLanguageDescription {
-  QString Id;    // short lower-case name: the scheme's file base name
-  QString Name;  // the display name
+  QString Id;         // short lower-case name: the scheme's file base name
+  QString Name;       // the display name
   QStringList Globs;  // file name patterns as the source gives them: "*.rs", "Makefile"
   QStringList LineComments;
   std::vector<TDelimiterPair> BlockComments;

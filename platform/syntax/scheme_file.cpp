@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include "platform/files/safe_file.h"
+#include "platform/syntax/lang_reader.h"
 
 namespace vorlan {
 
@@ -304,7 +305,11 @@ void TSyntaxScheme::LoadFromFile(const QString& path) {
     throw ESchemeError(SchemeReadErrorText(path).toStdString());
   }
   try {
-    *this = SchemeFromJson(f.readAll());
+    if (path.endsWith(QLatin1String(".lang"), Qt::CaseInsensitive)) {
+      *this = SchemeFromDescription(ReadLangFile(f.readAll()));
+    } else {
+      *this = SchemeFromJson(f.readAll());
+    }
   } catch (const ESchemeError& e) {
     throw ESchemeError(SchemeReadErrorText(path).toStdString(), e.what());
   }

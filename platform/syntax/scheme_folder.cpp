@@ -22,6 +22,20 @@ TSchemeList ScanSchemeFolder(const QString& folder, QStringList* errors) {
       }
       list.push_back({scheme.Name, file.section('.', 0, 0)});
     }
+    for (const QString& file : dir.entryList({"*.lang"}, QDir::Files, QDir::Name)) {
+      TSyntaxScheme scheme;
+      try {
+        scheme.LoadFromFile(dir.filePath(file));
+      } catch (const ESchemeError& e) {
+        if (errors)
+          *errors << QString::fromUtf8(e.what()) + ' ' + QString::fromStdString(e.Reason());
+        continue;
+      }
+      const bool taken = std::any_of(list.begin(), list.end(), [&](const TSchemeEntry& e) {
+        return e.Name.compare(scheme.Name, Qt::CaseInsensitive) == 0;
+      });
+      if (!taken) list.push_back({scheme.Name, file.section('.', 0, 0), QStringLiteral(".lang")});
+    }
   }
   std::stable_sort(list.begin(), list.end(), [](const TSchemeEntry& a, const TSchemeEntry& b) {
     return QString::localeAwareCompare(a.Name.toLower(), b.Name.toLower()) < 0;
@@ -38,7 +52,7 @@ TFoundScheme FindSchemeIn(const TSchemeList& list, const QString& folder, const 
       if (!path.isEmpty() && !path.endsWith('/') && !path.endsWith(QDir::separator())) {
         path += '/';
       }
-      return {static_cast<int>(i), path + list[i].BaseName + ".sch"};
+      return {static_cast<int>(i), path + list[i].BaseName + list[i].Suffix};
     }
   }
   return {};
