@@ -61,11 +61,12 @@ QStringList ConvertedNames(const ConvertedFileType& row) {
   return names;
 }
 
-// Adds the converted rows' names that the open table lacks; values that exist stay.
+// Adds the converted rows' names that the open table lacks, in upper case like the rest of the
+// first-run table; values that exist stay.
 void AddConvertedFileTypes(Registry& reg) {
   for (const ConvertedFileType& row : ConvertedFileTypes()) {
     for (const QString& name : ConvertedNames(row)) {
-      if (!reg.ValueExists(name)) reg.WriteString(name, QString::fromUtf8(row.scheme));
+      if (!reg.ValueExists(name)) reg.WriteString(name.toUpper(), QString::fromUtf8(row.scheme));
     }
   }
 }
@@ -248,7 +249,7 @@ std::vector<SchemeFileTypes> ListSchemeFileTypes() {
     if (name.startsWith(u'.')) {
       row.extensions << name.toLower();
     } else {
-      row.fileNames << name;
+      row.fileNames << name.toLower();
     }
   }
   return out;

@@ -61,11 +61,11 @@ int Highlight(const QStringList& args, QTextStream& out) {
   }
   if (file.isEmpty()) throw UsageError{QStringLiteral("highlight needs a FILE")};
   QFile f(file);
-  if (!QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly)) {
-    throw UsageError{QStringLiteral("cannot read %1: %2")
-                         .arg(file, QFileInfo::exists(file) && !QFileInfo(file).isFile()
-                                        ? QStringLiteral("not a file")
-                                        : f.errorString())};
+  const QFileInfo info(file);
+  if (!info.exists()) throw UsageError{QStringLiteral("cannot read %1: no such file").arg(file)};
+  if (!info.isFile()) throw UsageError{QStringLiteral("cannot read %1: not a file").arg(file)};
+  if (!f.open(QIODevice::ReadOnly)) {
+    throw UsageError{QStringLiteral("cannot read %1: %2").arg(file, f.errorString())};
   }
   const QString text = QString::fromUtf8(f.readAll());
   QStringList lines = text.split(u'\n');
@@ -121,8 +121,9 @@ int Highlight(const QStringList& args, QTextStream& out) {
     qsizetype runStart = pos;
     for (const TStyledRun& run : line) {
       if (mode == QLatin1String("ansi")) {
+        // Plain text keeps the terminal's own colour, dark or light.
         const auto look = highlighted.Looks.find(run.Style);
-        if (look == highlighted.Looks.end()) {
+        if (look == highlighted.Looks.end() || CategoryOf(categories, run.Style) == "text") {
           out << run.Text;
         } else {
           out << Ansi(look->second) << run.Text << "\x1b[0m";
