@@ -1,6 +1,7 @@
 #include "platform/syntax/scheme_folder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -12,15 +13,19 @@ TSchemeList ScanSchemeFolder(const QString& folder, QStringList* errors) {
   TSchemeList list;
   const QDir dir(folder);
   if (!folder.isEmpty()) {
+    // Only the names are read here; each scheme is read whole when it is first used.
     for (const QString& file : dir.entryList({"*.sch"}, QDir::Files, QDir::Unsorted)) {
-      TSyntaxScheme scheme;
+      const QString path = dir.filePath(file);
+      QFile f(path);
+      QString name;
       try {
-        scheme.LoadFromFile(dir.filePath(file));
-      } catch (const ESchemeError& e) {
-        if (errors) *errors << QString::fromUtf8(e.what());
+        if (!f.open(QIODevice::ReadOnly)) throw ESchemeError("cannot open");
+        name = SchemeNameFromJson(f.readAll());
+      } catch (const ESchemeError&) {
+        if (errors) *errors << SchemeReadErrorText(path);
         continue;
       }
-      list.push_back({scheme.Name, file.section('.', 0, 0)});
+      list.push_back({name, file.section('.', 0, 0)});
     }
     for (const QString& file : dir.entryList({"*.lang"}, QDir::Files, QDir::Name)) {
       TSyntaxScheme scheme;
