@@ -294,5 +294,39 @@ TEST(SchemeFolderLang, TheShippedFolderHoldsFourHundredSchemes) {
   EXPECT_GE(list.size(), 401u);  // "{none}" and 400 languages
 }
 
+// The folder scan reads names only; it still refuses what is not a whole scheme object.
+struct NameCase {
+  const char* json;
+  const char* name;  // null: refused
+};
+
+class SchemeNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(SchemeNames, ReadTheTopLevelNameOrRefuse) {
+  const NameCase& c = GetParam();
+  if (c.name) {
+    EXPECT_EQ(SchemeNameFromJson(c.json), QString::fromUtf8(c.name));
+    return;
+  }
+  EXPECT_THROW(SchemeNameFromJson(c.json), ESchemeError) << c.json;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SchemeNames,
+    ::testing::Values(
+        NameCase{R"({"SyntaxBlocks":[{"Name":"inner"}],"Format":"vorlan-syntax-scheme",
+                    "Version":1,"Name":"Out \"er\" \u00e9"})",
+                 "Out \"er\" \xc3\xa9"},
+        NameCase{R"({"Format":"vorlan-syntax-scheme","Version":1,"Name":"","X":[1,{"a":"]"}]})",
+                 ""},
+        NameCase{"garbage", nullptr}, NameCase{"", nullptr}, NameCase{"{}", nullptr},
+        NameCase{R"({"Format":"vorlan-syntax-scheme","Version":1,"Name":"A","X":[1,2})", nullptr},
+        NameCase{R"({"Format":"vorlan-syntax-scheme","Version":1,"Name":"A"} x)", nullptr},
+        NameCase{R"({"Format":"vorlan-syntax-scheme","Version":1,"Name":"Ab)", nullptr},
+        NameCase{R"({"Format":"other","Version":1,"Name":"A"})", nullptr},
+        NameCase{R"({"Format":"vorlan-syntax-scheme","Version":9,"Name":"A"})", nullptr},
+        NameCase{R"({"Format":"vorlan-syntax-scheme","Version":1,"Blocks":[{"Name":"A"}]})",
+                 nullptr}));
+
 }  // namespace
 }  // namespace vorlan
