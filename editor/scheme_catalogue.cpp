@@ -66,7 +66,9 @@ QString TSchemeCatalogue::ApplyScheme(TMemoSource& source, const QString& name) 
 
 int TSchemeCatalogue::ApplySchemeForFile(TMemoSource& source, const QString& fileName,
                                          QString* path) {
-  const QString name = GetSchemeForFile(fileName);
+  QString name = GetSchemeForFile(fileName);
+  // Whole file names, longer extensions and the first line when the extension names none.
+  if (name.isEmpty() && QFileInfo::exists(fileName)) name = SchemeForFile(fileName);
   if (name.isEmpty()) {
     source.SetSyntaxScheme(nullptr);
     if (path) path->clear();

@@ -54,8 +54,9 @@ class TSchemeCatalogue {
   // leaves the source without a scheme. Returns the scheme file's path (empty for none).
   // Throws ESchemeError for a file that cannot be read; the source keeps its scheme then.
   QString ApplyScheme(TMemoSource& source, const QString& name);
-  // By the extension of an existing file (settings store table); returns the index of the
-  // scheme applied in the list (0 for none) and its path in *path.
+  // By the extension of an existing file (settings store table), else by its whole name or its
+  // first line (SchemeForFile); returns the index of the scheme applied in the list (0 for
+  // none) and its path in *path.
   int ApplySchemeForFile(TMemoSource& source, const QString& fileName, QString* path = nullptr);
 
  private:

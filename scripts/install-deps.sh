@@ -16,6 +16,8 @@ packages=(
   libsodium-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang
+  # the sources of the converted syntax schemes (scripts/convert-languages.sh)
+  libgtksourceview-5-common python3-pygments
   # dBase interoperability checks and registry-file checks
   python3 python3-dbfread python3-dbf libwin-hivex-perl
   # real windows in end-to-end tests, screenshots

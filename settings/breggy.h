@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <vector>
 
 #include "settings/editor_config_record.h"
 #include "settings/file_position_record.h"
@@ -25,14 +26,19 @@ namespace vorlan {
 /// "Software\Greyhollow\Vorlan" does not exist yet (copy-only-missing; never overwrites).
 void MigrateOldSettings();
 
-/// Writes the default file types on the first run (when "Editor\FileTypes" is missing) and
-/// returns the file open dialog's filter: name "|" mask "|" ... for the nine entries. The dialog
-/// selects the first entry (kFileDialogFilterIndex).
+/// Writes the default file types on the first run (when "Editor\FileTypes" is missing), adds
+/// the converted languages' file types a table from an older version lacks (once; values that
+/// exist are kept), and returns the file open dialog's filter: name "|" mask "|" ... for the nine
+/// entries. The dialog selects the first entry (kFileDialogFilterIndex).
 QString PrepareFileDialogFilter();
 inline constexpr int kFileDialogFilterIndex = 1;
 
-/// Creates "Editor\FileTypes" and stores the default table, row 29 down to row 0.
+/// Creates "Editor\FileTypes" and stores the default table, row 29 down to row 0, with every
+/// extension however long, then the converted languages' extensions and file names that no row
+/// has named.
 void WriteDefaultFileTypes();
+/// The level of added file types WriteDefaultFileTypes gives ("Editor", "FileTypesLevel").
+inline constexpr int kFileTypesLevel = 2;
 
 /// How SetSchemeExtensions turns a ";"-separated list into values of "Editor\FileTypes": the
 /// list is upper- or lower-cased, items are not trimmed, empty items and items longer than
@@ -65,6 +71,24 @@ QString ReadSchemeExtensions(const QString& scheme);
 /// The scheme (upper case) stored for the extension of an existing file, or empty (also when the
 /// extension's value is not a string).
 QString GetSchemeForFile(const QString& fileName);
+
+/// The scheme for a file name (whether or not the file exists): the table's value for the whole
+/// name ("makefile", "cmakelists.txt"), else for its extensions from the longest (".cmake.in")
+/// to the last; without a stored table, the default table's. Empty when nothing matches.
+QString SchemeForFileName(const QString& fileName);
+
+/// The scheme for an existing file: SchemeForFileName, else what its first line says
+/// (first_line_type.h) looked up the same way. Empty when neither names one.
+QString SchemeForFile(const QString& path);
+
+/// Every scheme with the extensions and whole file names that name it, from the stored table
+/// (or the default table when none is stored), in the scheme's first-seen order.
+struct SchemeFileTypes {
+  QString scheme;
+  QStringList extensions;  // ".rs"
+  QStringList fileNames;   // "makefile"
+};
+std::vector<SchemeFileTypes> ListSchemeFileTypes();
 
 // --- Editor configurations -----------------------------------------------------------------
 

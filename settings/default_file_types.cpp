@@ -37,6 +37,10 @@ constexpr DefaultFileType kDefaultFileTypes[] = {
     {"Visual Basic", ".BAS;.CCB;.CLS;.VBP;.VBS;.VBX"},
 };
 
+constexpr ConvertedFileType kConvertedFileTypes[] = {
+#include "settings/converted_file_types.inc"
+};
+
 constexpr FileDialogFilterEntry kFilterEntries[] = {
     {"Any File (*.*)", "*.*"},
     {"C/C+     (*.awk,*.c,*.cc,*.cpp,*.h,*.hpp)", "*.awk;*.c;*.cc;*.cpp;*.h;*.hpp"},
@@ -52,6 +56,8 @@ constexpr FileDialogFilterEntry kFilterEntries[] = {
 }  // namespace
 
 std::span<const DefaultFileType> DefaultFileTypes() { return kDefaultFileTypes; }
+
+std::span<const ConvertedFileType> ConvertedFileTypes() { return kConvertedFileTypes; }
 
 std::span<const FileDialogFilterEntry> FileDialogFilterEntries() { return kFilterEntries; }
 

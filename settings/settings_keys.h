@@ -22,6 +22,8 @@ inline const QString kConfigurations = kRoot + QStringLiteral("\\Editor\\Configu
 // The base key of the find and replace dialogs' history boxes.
 inline const QString kEditorHistory = kRoot + QStringLiteral("\\Editor\\History");
 inline const QString kFileTypes = kRoot + QStringLiteral("\\Editor\\FileTypes");
+// "Editor": the value "FileTypesLevel" says which added file types the table has had.
+inline const QString kEditor = kRoot + QStringLiteral("\\Editor");
 inline const QString kUserTools = kRoot + QStringLiteral("\\User Tools");
 
 }  // namespace vorlan::settingskeys

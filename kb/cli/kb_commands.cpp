@@ -30,6 +30,7 @@
 #include "exchange/exchange_file.h"
 #include "exchange/publish.h"
 #include "exchange/topic_exchange.h"
+#include "kb/cli/syntax_commands.h"
 #include "settings/breggy.h"
 #endif
 
@@ -843,7 +844,7 @@ std::optional<int> AnswerProgramOption(const QStringList& args, QTextStream& out
 }  // namespace
 
 QString KbUsage() {
-  return QStringLiteral(
+  QString usage = QStringLiteral(
       "usage: vorlan-kb COMMAND ...\n"
       "       vorlan-kb --help | --version\n"
       "  new FILE.vnb                 create an empty database\n"
@@ -889,10 +890,17 @@ QString KbUsage() {
       "(exit 1 when there is any).\n"
       "The password of an encrypted database comes from VORLAN_PASSWORD or a terminal prompt;\n"
       "a new one for passwd from VORLAN_NEW_PASSWORD (empty: remove) or a prompt.\n");
+#ifdef VORLAN_KB_EXCHANGE
+  usage.insert(usage.indexOf(QLatin1String("FILE is an existing")), SyntaxCommandsUsage());
+#endif
+  return usage;
 }
 
 int RunKbCommand(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err) {
   if (const std::optional<int> code = AnswerProgramOption(args, out, err)) return *code;
+#ifdef VORLAN_KB_EXCHANGE
+  if (IsSyntaxCommand(args.value(0))) return RunSyntaxCommand(args, out, err);
+#endif
   const std::optional<Arguments> parsed = ParseArguments(args);
   if (!parsed) {
     // The last word is an option without its value: a misspelt flag, or a value left out.

@@ -4,7 +4,20 @@
 
 namespace vorlan {
 
-bool RegNamesEqual(const QString& a, const QString& b) { return a.toUpper() == b.toUpper(); }
+namespace {
+bool IsAscii(const QString& s) {
+  for (const QChar c : s) {
+    if (c.unicode() >= 0x80) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool RegNamesEqual(const QString& a, const QString& b) {
+  // ASCII names (nearly all) are compared in place, without building upper-case copies.
+  if (IsAscii(a) && IsAscii(b)) return a.compare(b, Qt::CaseInsensitive) == 0;
+  return a.toUpper() == b.toUpper();
+}
 
 bool RegNameLess(const QString& a, const QString& b) { return a.toUpper() < b.toUpper(); }
 

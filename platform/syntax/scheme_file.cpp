@@ -4,8 +4,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cctype>
+#include <vector>
 
 #include "platform/files/safe_file.h"
+#include "platform/syntax/lang_reader.h"
 
 namespace vorlan {
 
@@ -298,13 +301,158 @@ TSyntaxScheme SchemeFromJson(const QByteArray& json) {
   return s;
 }
 
+namespace {
+
+// A cursor over JSON text that checks structure without building values.
+class JsonSkimmer {
+ public:
+  explicit JsonSkimmer(const QByteArray& text)
+      : p_(text.constData()), end_(text.constData() + text.size()) {}
+
+  void Blank() {
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+  bool AtEnd() const { return p_ >= end_; }
+  char Peek() const { return p_ < end_ ? *p_ : '\0'; }
+  void Expect(char c) {
+    Blank();
+    if (Peek() != c) Fail();
+    ++p_;
+  }
+  // The raw text of a string, its quotes included.
+  QByteArray RawString() {
+    Blank();
+    const char* start = p_;
+    if (Peek() != '"') Fail();
+    for (++p_; p_ < end_; ++p_) {
+      if (*p_ == '\\') {
+        ++p_;
+      } else if (*p_ == '"') {
+        ++p_;
+        return QByteArray(start, p_ - start);
+      } else if (static_cast<unsigned char>(*p_) < 0x20) {
+        Fail();
+      }
+    }
+    Fail();
+  }
+  QString String() {
+    const QJsonArray a = QJsonDocument::fromJson("[" + RawString() + "]").array();
+    if (a.size() != 1 || !a[0].isString()) Fail();
+    return a[0].toString();
+  }
+  // Passes over one value of any kind, checking that brackets pair and strings end.
+  void SkipValue() {
+    Blank();
+    const char c = Peek();
+    if (c == '"') {
+      RawString();
+      return;
+    }
+    if (c != '{' && c != '[') {  // a number, true, false or null
+      const char* start = p_;
+      while (p_ < end_ && (std::isalnum(static_cast<unsigned char>(*p_)) || *p_ == '-' ||
+                           *p_ == '+' || *p_ == '.')) {
+        ++p_;
+      }
+      if (p_ == start) Fail();
+      return;
+    }
+    std::vector<char> open;
+    for (;;) {
+      Blank();
+      if (AtEnd()) Fail();
+      const char d = Peek();
+      if (d == '"') {
+        RawString();
+      } else if (d == '{' || d == '[') {
+        open.push_back(d == '{' ? '}' : ']');
+        ++p_;
+      } else if (d == '}' || d == ']') {
+        if (open.empty() || open.back() != d) Fail();
+        open.pop_back();
+        ++p_;
+        if (open.empty()) return;
+      } else {
+        ++p_;
+      }
+    }
+  }
+  double Number() {
+    Blank();
+    const char* start = p_;
+    while (p_ < end_ && (std::isdigit(static_cast<unsigned char>(*p_)) || *p_ == '-' ||
+                         *p_ == '.' || *p_ == 'e' || *p_ == 'E' || *p_ == '+')) {
+      ++p_;
+    }
+    bool ok = false;
+    const double d = QByteArray(start, p_ - start).toDouble(&ok);
+    if (!ok) Fail();
+    return d;
+  }
+  [[noreturn]] static void Fail() { throw ESchemeError("not a JSON scheme object"); }
+
+ private:
+  const char* p_;
+  const char* end_;
+};
+
+}  // namespace
+
+QString SchemeNameFromJson(const QByteArray& json) {
+  if (json.size() > scheme_file::kMaxFileSize) throw ESchemeError("file too large");
+  JsonSkimmer j(json);
+  j.Expect('{');
+  QString format, name;
+  double version = 0;
+  bool haveName = false;
+  j.Blank();
+  if (j.Peek() == '}') JsonSkimmer::Fail();
+  for (;;) {
+    const QString key = j.String();
+    j.Expect(':');
+    j.Blank();
+    if (key == QLatin1String("Format") && j.Peek() == '"') {
+      format = j.String();
+    } else if (key == QLatin1String("Name") && j.Peek() == '"') {
+      name = j.String();
+      haveName = true;
+    } else if (key == QLatin1String("Version") && j.Peek() != '"') {
+      version = j.Number();
+    } else {
+      j.SkipValue();
+    }
+    j.Blank();
+    if (j.Peek() == ',') {
+      j.Expect(',');
+      continue;
+    }
+    j.Expect('}');
+    break;
+  }
+  j.Blank();
+  if (!j.AtEnd()) JsonSkimmer::Fail();
+  if (format != QLatin1String(scheme_file::kFormat)) {
+    throw ESchemeError("not a syntax scheme (bad format tag)");
+  }
+  if (version < 1 || version > scheme_file::kVersion) {
+    throw ESchemeError("unsupported scheme version");
+  }
+  if (!haveName) throw ESchemeError("scheme has no name");
+  return name;
+}
+
 void TSyntaxScheme::LoadFromFile(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly) || f.size() > scheme_file::kMaxFileSize) {
     throw ESchemeError(SchemeReadErrorText(path).toStdString());
   }
   try {
-    *this = SchemeFromJson(f.readAll());
+    if (path.endsWith(QLatin1String(".lang"), Qt::CaseInsensitive)) {
+      *this = SchemeFromDescription(ReadLangFile(f.readAll()));
+    } else {
+      *this = SchemeFromJson(f.readAll());
+    }
   } catch (const ESchemeError& e) {
     throw ESchemeError(SchemeReadErrorText(path).toStdString(), e.what());
   }

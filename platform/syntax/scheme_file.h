@@ -36,4 +36,10 @@ QByteArray SchemeToJson(const TSyntaxScheme& scheme);
 // Parses; throws ESchemeError (with a short reason) on anything that is not a valid scheme.
 TSyntaxScheme SchemeFromJson(const QByteArray& json);
 
+// The display name of a scheme file without reading all of it: checks that the bytes are one
+// JSON object whose brackets and strings are whole, with the format tag and a version this
+// reader accepts, and returns its "Name". What lies inside the other members is checked when
+// the scheme is loaded. Throws ESchemeError (with a short reason) otherwise.
+QString SchemeNameFromJson(const QByteArray& json);
+
 }  // namespace vorlan

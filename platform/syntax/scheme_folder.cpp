@@ -1,6 +1,7 @@
 #include "platform/syntax/scheme_folder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -12,15 +13,33 @@ TSchemeList ScanSchemeFolder(const QString& folder, QStringList* errors) {
   TSchemeList list;
   const QDir dir(folder);
   if (!folder.isEmpty()) {
+    // Only the names are read here; each scheme is read whole when it is first used.
     for (const QString& file : dir.entryList({"*.sch"}, QDir::Files, QDir::Unsorted)) {
+      const QString path = dir.filePath(file);
+      QFile f(path);
+      QString name;
+      try {
+        if (!f.open(QIODevice::ReadOnly)) throw ESchemeError("cannot open");
+        name = SchemeNameFromJson(f.readAll());
+      } catch (const ESchemeError&) {
+        if (errors) *errors << SchemeReadErrorText(path);
+        continue;
+      }
+      list.push_back({name, file.section('.', 0, 0)});
+    }
+    for (const QString& file : dir.entryList({"*.lang"}, QDir::Files, QDir::Name)) {
       TSyntaxScheme scheme;
       try {
         scheme.LoadFromFile(dir.filePath(file));
       } catch (const ESchemeError& e) {
-        if (errors) *errors << QString::fromUtf8(e.what());
+        if (errors)
+          *errors << QString::fromUtf8(e.what()) + ' ' + QString::fromStdString(e.Reason());
         continue;
       }
-      list.push_back({scheme.Name, file.section('.', 0, 0)});
+      const bool taken = std::any_of(list.begin(), list.end(), [&](const TSchemeEntry& e) {
+        return e.Name.compare(scheme.Name, Qt::CaseInsensitive) == 0;
+      });
+      if (!taken) list.push_back({scheme.Name, file.section('.', 0, 0), QStringLiteral(".lang")});
     }
   }
   std::stable_sort(list.begin(), list.end(), [](const TSchemeEntry& a, const TSchemeEntry& b) {
@@ -38,7 +57,7 @@ TFoundScheme FindSchemeIn(const TSchemeList& list, const QString& folder, const 
       if (!path.isEmpty() && !path.endsWith('/') && !path.endsWith(QDir::separator())) {
         path += '/';
       }
-      return {static_cast<int>(i), path + list[i].BaseName + ".sch"};
+      return {static_cast<int>(i), path + list[i].BaseName + list[i].Suffix};
     }
   }
   return {};

@@ -15,14 +15,16 @@ namespace vorlan {
 struct TSchemeEntry {
   QString Name;      // the display name stored in the scheme file
   QString BaseName;  // the file name before its first "."; empty for "{none}"
+  QString Suffix = QStringLiteral(".sch");  // ".lang" for a language file converted on reading
 };
 using TSchemeList = std::vector<TSchemeEntry>;
 
 inline constexpr char kNoScheme[] = "{none}";
 
-// The readable schemes of `folder`, sorted by name without regard to case, "{none}" first.
-// The message of each file that cannot be read goes to `errors` (when given); the file is left
-// out.
+// The readable schemes of `folder`, sorted by name without regard to case, "{none}" first: its
+// ".sch" files and its GtkSourceView ".lang" files (converted when read; a ".sch" of the same
+// name wins). The message of each file that cannot be read goes to `errors` (when given), for a
+// ".lang" file with the reason; the file is left out.
 TSchemeList ScanSchemeFolder(const QString& folder, QStringList* errors = nullptr);
 
 struct TFoundScheme {

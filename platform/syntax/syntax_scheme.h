@@ -131,8 +131,9 @@ class TSyntaxScheme {
   // (unknown parent, cycle) thus still gives a tree in which every block appears once.
   std::vector<int> EffectiveParents() const;
 
-  // Loads a ".sch" file; throws ESchemeError with "Can't read syntax scheme from file "<path>"."
-  // when the file is missing or damaged, leaving *this unchanged.
+  // Loads a ".sch" file, or converts a GtkSourceView ".lang" file (lang_reader.h); throws
+  // ESchemeError with "Can't read syntax scheme from file "<path>"." when the file is missing or
+  // damaged, leaving *this unchanged.
   void LoadFromFile(const QString& path);
   // Writes atomically (temporary file + rename); throws ESchemeError on failure.
   void SaveToFile(const QString& path) const;

@@ -57,4 +57,49 @@ THighlightedText HighlightText(const TSyntaxScheme& scheme, const QStringList& l
   return result;
 }
 
+std::map<int, QString> StyleCategories(const TSyntaxScheme& scheme) {
+  TSchemeHighlighter engine(scheme);
+  // Rank by the order of the categories: a lower rank wins.
+  static const char* const kOrder[] = {"comment",      "string",     "keyword", "number",
+                                       "preprocessor", "identifier", "symbol",  "text"};
+  std::map<int, int> rank;  // style -> index in kOrder
+  auto put = [&](int fontId, int category) {
+    if (fontId < 0) return;
+    const int style = engine.StyleOf(fontId);
+    if (style == 0) return;
+    auto it = rank.find(style);
+    if (it == rank.end() || it->second > category) rank[style] = category;
+  };
+  auto tokens = [&](const std::vector<TSyntaxToken>& list, int category) {
+    for (const TSyntaxToken& t : list) put(t.FontID, category);
+  };
+  for (const TSyntaxBlock& b : scheme.SyntaxBlocks) {
+    tokens(b.SingleLineCommentDelimiters, 0);
+    tokens(b.MultiLineCommentDelimiters, 0);
+    tokens(b.FullLineCommentDelimiters, 0);
+    tokens(b.SingleLineStringDelimiters, 1);
+    tokens(b.MultiLineStringDelimiters, 1);
+    for (const TKeywordSet& k : b.KeywordSets) put(k.FontID, 2);
+    for (int id : {b.FIIntNum, b.FIFloatNum, b.FIHexNum}) put(id, 3);
+    tokens(b.NumPrefixes, 3);
+    tokens(b.NumSuffixes, 3);
+    tokens(b.NumPrefixesSuffixes, 3);
+    put(b.FIDirective, 4);
+    put(b.FIIdentifier, 5);
+    tokens(b.IdentPrefixes, 5);
+    tokens(b.IdentSuffixes, 5);
+    tokens(b.IdentPrefixesSuffixes, 5);
+    put(b.FISymbol, 6);
+    put(b.FIText, 7);
+  }
+  std::map<int, QString> out;
+  for (const auto& [style, r] : rank) out[style] = QLatin1String(kOrder[r]);
+  return out;
+}
+
+QString CategoryOf(const std::map<int, QString>& categories, int style) {
+  auto it = categories.find(style);
+  return it == categories.end() ? QStringLiteral("text") : it->second;
+}
+
 }  // namespace vorlan

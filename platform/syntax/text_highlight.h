@@ -43,4 +43,11 @@ struct THighlightedText {
 // state the one before ended in, so comments and strings run on across lines.
 THighlightedText HighlightText(const TSyntaxScheme& scheme, const QStringList& lines);
 
+// What each style of a scheme shows, by style number as the runs of HighlightText carry it:
+// "comment", "string", "keyword", "number", "preprocessor", "symbol", "identifier" or "text"
+// (style 0 and styles the scheme uses for nothing else). A style used for two kinds takes the
+// first of that order.
+std::map<int, QString> StyleCategories(const TSyntaxScheme& scheme);
+QString CategoryOf(const std::map<int, QString>& categories, int style);
+
 }  // namespace vorlan

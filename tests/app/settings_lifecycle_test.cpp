@@ -66,7 +66,8 @@ TEST_F(SettingsLifecycleTest, AFreshRegistryGetsTheFileTypesAtCreationAndTheTool
   const std::map<QString, QString> types = Strings(settingskeys::kFileTypes);
   EXPECT_EQ(types.at(".PAS"), "Delphi");
   EXPECT_EQ(types.at(".SQL"), "PL/SQL");
-  EXPECT_EQ(types.count(".HTML"), 0u);
+  EXPECT_EQ(types.at(".HTML"), "HTML");  // extensions of every length
+  EXPECT_EQ(types.at(".GO"), "Go");      // and the converted languages' file types
   EXPECT_TRUE(window->OpenDialog1.Filter.startsWith("Any File (*.*)|*.*|C/C+     ("));
   EXPECT_EQ(window->OpenDialog1.Filter.count('|'), 17);
   EXPECT_EQ(StoredToolTips(), std::nullopt);  // written when the window goes
@@ -94,7 +95,10 @@ TEST_F(SettingsLifecycleTest, CreationKeepsTheUsersFileTypesAndDropsOldFilePosit
   WriteUseToolTips(false);
 
   Create();
-  EXPECT_EQ(Strings(settingskeys::kFileTypes), (std::map<QString, QString>{{".rs", "Rust"}}));
+  const std::map<QString, QString> types = Strings(settingskeys::kFileTypes);
+  EXPECT_EQ(types.at(".rs"), "Rust");  // the user's own value as it was
+  EXPECT_EQ(types.at(".GO"), "Go");    // the converted languages' file types are added once
+  EXPECT_EQ(types.count(".MXT"), 0u);  // but the old default rows are not stored again
   FilePositionRecord read;
   EXPECT_TRUE(ReadFileBookmarks(kept, read));
   EXPECT_FALSE(ReadFileBookmarks(old, read));

@@ -66,24 +66,24 @@ TEST_F(FileAssoc, DialogEditsInMemoryAndStoresOnOkay) {
   EXPECT_EQ(dlg.ListView()->currentItem()->text(0), "Python");
   dlg.AskName = [](const QString&, bool* ok) {
     *ok = true;
-    return QString("Rust");
+    return QString("Mine");
   };
   dlg.RunEditor = [](TFileAssoc_Editor& e) {
-    e.FileTypesEdit()->setText(NormalizeExtensions("*.rs"));
+    e.FileTypesEdit()->setText(NormalizeExtensions("*.qqz"));
     return true;
   };
   dlg.NewScheme();
   ASSERT_EQ(dlg.Model().Rows().size(), 4u);
-  EXPECT_EQ(dlg.Model().Rows()[3].Extensions, ".rs;");
+  EXPECT_EQ(dlg.Model().Rows()[3].Extensions, ".qqz;");
   EXPECT_TRUE(dlg.OkayButton()->isEnabled());
   dlg.Confirm = [](const QString& q) { return q == "Are you sure you want to delete 'C'?"; };
   dlg.ListView()->setCurrentItem(dlg.ListView()->topLevelItem(0));
   dlg.DeleteSelected();
   EXPECT_EQ(dlg.Model().Rows().size(), 3u);
-  EXPECT_EQ(Table().value(".rs"), QString());  // nothing stored before Okay
+  EXPECT_EQ(Table().value(".qqz"), QString());  // nothing stored before Okay
   dlg.Okay();
   const auto t = Table();
-  EXPECT_EQ(t.value(".rs"), "Rust");
+  EXPECT_EQ(t.value(".qqz"), "Mine");
   EXPECT_EQ(t.value(".c"), "C");  // a deleted row keeps its stored extensions
 }
 
@@ -101,7 +101,8 @@ TEST_F(FileAssoc, DialogWorksAroundValuesOfOtherTypes) {
   TEdit_FileAssoc dlg;
   dlg.Open({"{none}", "C", "Delphi"});
   ASSERT_EQ(dlg.ListView()->topLevelItemCount(), 2);
-  EXPECT_EQ(dlg.ListView()->topLevelItem(0)->text(1), ".C;.C86;.H;.MXT;");
+  // The default rows, then what the converted languages added for C.
+  EXPECT_EQ(dlg.ListView()->topLevelItem(0)->text(1), ".C;.C86;.H;.MXT;.IDC;");
   dlg.RunEditor = [](TFileAssoc_Editor& e) {
     e.FileTypesEdit()->setText(NormalizeExtensions("*.c;*.h;*.inl"));
     return true;

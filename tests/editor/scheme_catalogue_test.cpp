@@ -151,5 +151,52 @@ TEST_F(Catalogue, UnreadableSchemeKeepsThePreviousOne) {
   EXPECT_EQ(source.SyntaxScheme()->Name, "Good");
 }
 
+// A file of each common language gets its scheme without any setting: the first run's table
+// with the shipped schemes, by extension, whole name or first line.
+struct CommonFile {
+  const char* name;
+  const char* firstLine;
+  const char* scheme;
+};
+
+void PrintTo(const CommonFile& c, std::ostream* os) { *os << c.name; }
+
+class CommonFiles : public testing::EditorSettingsTest,
+                    public ::testing::WithParamInterface<CommonFile> {};
+
+TEST_P(CommonFiles, GetTheirSchemeOnTheFirstRun) {
+  PrepareFileDialogFilter();
+  TSchemeCatalogue catalogue(
+      [] { return QStringLiteral(VORLAN_SOURCE_DIR "/data/syntaxschemes"); });
+  catalogue.RescanSchemes();
+  const QString file = Path(GetParam().name);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(GetParam().firstLine);
+  f.close();
+  TMemoSource source;
+  EXPECT_GT(catalogue.ApplySchemeForFile(source, file), 0);
+  ASSERT_NE(source.SyntaxScheme(), nullptr);
+  EXPECT_EQ(source.SyntaxScheme()->Name, GetParam().scheme);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, CommonFiles,
+    ::testing::Values(CommonFile{"main.go", "", "Go"}, CommonFile{"lib.rs", "", "Rust"},
+                      CommonFile{"app.ts", "", "TypeScript"}, CommonFile{"Main.kt", "", "Kotlin"},
+                      CommonFile{"View.swift", "", "Swift"}, CommonFile{"init.lua", "", "Lua"},
+                      CommonFile{"app.rb", "", "Ruby"}, CommonFile{"Program.cs", "", "C#"},
+                      CommonFile{"run.sh", "", "Shell Script"},
+                      CommonFile{"README.md", "", "Markdown"}, CommonFile{"ci.yaml", "", "YAML"},
+                      CommonFile{"package.json", "", "JSON"}, CommonFile{"index.html", "", "HTML"},
+                      CommonFile{"Main.java", "", "Java"}, CommonFile{"Makefile", "", "Makefile"},
+                      CommonFile{"Dockerfile", "", "Dockerfile"},
+                      CommonFile{"CMakeLists.txt", "", "CMake"},
+                      CommonFile{".bashrc", "", "Shell Script"},
+                      CommonFile{"Cargo.toml", "", "TOML"}, CommonFile{"query.sql", "", "PL/SQL"},
+                      CommonFile{"tool", "#!/usr/bin/env python3\n", "Python"},
+                      CommonFile{"feed", "<?xml version=\"1.0\"?>\n", "XML"},
+                      CommonFile{"notes.txt", "# vim: set ft=ruby:\n", "Ruby"}));
+
 }  // namespace
 }  // namespace vorlan

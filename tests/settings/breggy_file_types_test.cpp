@@ -36,20 +36,30 @@ TEST_F(FileTypesTest, TheFirstRunWritesTheDefaultTableAndReturnsTheFilter) {
             "*.cgi;*.pl;*.pm|Rich Text (*.rtf)|*.rtf|SQL      (*.sql)|*.sql|"
             "VB       (*.bas,*.cls,*.frm,*.vbs)|*.bas;*.cls;*.frm;*.vbs");
   const std::map<QString, QString> types = FileTypes();
-  // Every extension of four characters or fewer, the lowest row winning.
+  // Every extension of the default rows however long, the lowest row winning; then every name
+  // of the converted languages that no default row has.
   std::map<QString, QString> expected;
   const auto rows = DefaultFileTypes();
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
     for (const QString& ext : QString(row->extensions).split(';', Qt::SkipEmptyParts)) {
-      if (ext.size() <= 4) expected[ext] = row->scheme;
+      expected[ext] = row->scheme;
+    }
+  }
+  for (const ConvertedFileType& row : ConvertedFileTypes()) {
+    for (const QString& name : (QString(row.extensions) + ';' + row.fileNames).split(';')) {
+      if (!name.isEmpty()) expected.emplace(name.toUpper(), row.scheme);
     }
   }
   EXPECT_EQ(types, expected);
+  EXPECT_GT(types.size(), 700u);
   EXPECT_EQ(types.at(".PAS"), "Delphi");
   EXPECT_EQ(types.at(".SQL"), "PL/SQL");
   EXPECT_EQ(types.at(".VBS"), "VBScript");
   EXPECT_EQ(types.at(".C"), "C");
-  for (const char* skipped : {".HTML", ".SHTML", ".JAVA"}) EXPECT_EQ(types.count(skipped), 0u);
+  EXPECT_EQ(types.at(".HTML"), "HTML");
+  EXPECT_EQ(types.at(".JAVA"), "Java");
+  EXPECT_EQ(types.at(".RS"), "Rust");
+  EXPECT_EQ(types.at("MAKEFILE"), "Makefile");
 }
 
 TEST_F(FileTypesTest, LaterRunsKeepTheUsersFileTypes) {
@@ -165,11 +175,13 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, ForeignValue,
     ::testing::Values(
         ForeignCase{"DefaultTable", kDefaultTableRule, "zz; .pm;.html", {".ZZ", ". .PM"}, false},
-        // The registry keeps a replaced value's name as it was first written.
-        ForeignCase{"DefaultTableOverTheForeignName", kDefaultTableRule, "CFG", {".cfg"}, true},
+        // The registry keeps a replaced value's name as it was first written (".CFG": the
+        // first run stored it for a converted language before the foreign value took it).
+        ForeignCase{"DefaultTableOverTheForeignName", kDefaultTableRule, "CFG", {".CFG"}, true},
+        // Names the first run stored keep their place and case.
         ForeignCase{
-            "Dialog", kAssociationDialogRule, ".ZZ;.html;abcde;x", {".zz", ".html", ".x"}, false},
-        ForeignCase{"DialogOverTheForeignName", kAssociationDialogRule, ".cfg;", {".cfg"}, true},
+            "Dialog", kAssociationDialogRule, ".ZZ;.html;abcde;x", {".HTML", ".zz", ".x"}, false},
+        ForeignCase{"DialogOverTheForeignName", kAssociationDialogRule, ".cfg;", {".CFG"}, true},
         ForeignCase{"DialogEmptyList", kAssociationDialogRule, "", {}, false}),
     [](const ::testing::TestParamInfo<ForeignCase>& info) {
       return std::string(info.param.label);
@@ -190,10 +202,60 @@ TEST_F(FileTypesTest, GetSchemeForFileLooksUpTheExtensionOfAnExistingFile) {
   EXPECT_EQ(GetSchemeForFile(Touch("unit.pas")), "DELPHI");
   EXPECT_EQ(GetSchemeForFile(Touch("UNIT2.Pas")), "DELPHI");
   EXPECT_EQ(GetSchemeForFile(Touch("x.low")), "LOWER");
-  EXPECT_EQ(GetSchemeForFile(Touch("page.html")), "");
+  EXPECT_EQ(GetSchemeForFile(Touch("page.html")), "HTML");
   EXPECT_EQ(GetSchemeForFile(Touch("Makefile")), "");
   EXPECT_EQ(GetSchemeForFile(TempFile("missing.pas")), "");
 }
+
+// A table an older version stored gets the converted languages' names once: what the user
+// set stays, what the user removes later stays removed.
+TEST_F(FileTypesTest, AnOlderTableGetsTheMissingFileTypesOnce) {
+  {
+    Registry reg = Hive();
+    reg.CreateKey(Key("\\Editor\\FileTypes"));
+    reg.OpenKey(Key("\\Editor\\FileTypes"), false);
+    reg.WriteString(".rs", "Mine");
+    reg.Close();
+  }
+  PrepareFileDialogFilter();
+  std::map<QString, QString> types = FileTypes();
+  EXPECT_EQ(types.at(".rs"), "Mine");
+  EXPECT_EQ(types.at(".GO"), "Go");
+  EXPECT_EQ(types.at("DOCKERFILE"), "Dockerfile");
+  EXPECT_EQ(types.count(".MXT"), 0u);  // the old default rows are not stored again
+  {
+    Registry reg = Hive();
+    reg.OpenKey(Key("\\Editor\\FileTypes"), false);
+    reg.DeleteValue(".GO");
+    reg.Close();
+  }
+  PrepareFileDialogFilter();
+  EXPECT_EQ(FileTypes().count(".GO"), 0u);
+}
+
+struct NameCase {
+  const char* file;
+  const char* scheme;
+};
+
+class SchemeForNames : public FileTypesTest, public ::testing::WithParamInterface<NameCase> {};
+
+// With the stored table and, before the first run stored one, with the default table alike.
+TEST_P(SchemeForNames, WholeNamesThenExtensionsLongestFirst) {
+  EXPECT_EQ(SchemeForFileName(GetParam().file).toLower(), QString(GetParam().scheme).toLower());
+  WriteDefaultFileTypes();
+  EXPECT_EQ(SchemeForFileName(GetParam().file).toLower(), QString(GetParam().scheme).toLower());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SchemeForNames,
+    ::testing::Values(NameCase{"/src/Makefile", "Makefile"}, NameCase{"GNUmakefile", "Makefile"},
+                      NameCase{"/p/CMakeLists.txt", "CMake"}, NameCase{"config.cmake.in", "CMake"},
+                      NameCase{"/home/u/.bashrc", "Shell Script"},
+                      NameCase{"Dockerfile", "Dockerfile"}, NameCase{"lib.rs", "Rust"},
+                      NameCase{"a.b/main.GO", "Go"}, NameCase{"x.yaml", "YAML"},
+                      NameCase{"index.html", "HTML"}, NameCase{"unit.pas", "Delphi"},
+                      NameCase{"notes", ""}, NameCase{"a.unknownext", ""}));
 
 }  // namespace
 }  // namespace vorlan
