@@ -55,8 +55,11 @@ TEST(ExchangeFormatTest, WorkedExampleOfTheFormatDocument) {
   const QByteArray plain = PlainExchangeText(
       {Record(QStringLiteral("Vorlan\tLang\t"), QStringLiteral("Hello"), {QStringLiteral("int x;")},
               QStringLiteral("greet"), QStringLiteral("C"))});
-  EXPECT_EQ(plain, Plain({kStart, "Vorlan\tLang\t", "Hello", "greet", "C", "int x;", kEnd}));
-  EXPECT_EQ(plain.size(), 92);
+  const QByteArray records =
+      Plain({kStart, "Vorlan\tLang\t", "Hello", "greet", "C", "int x;", kEnd});
+  EXPECT_EQ(records.size(), 92);
+  EXPECT_EQ(plain, "( vnx-crc32 8C259C09 )\r\n" + records);
+  EXPECT_EQ(plain.size(), exchange::kCheckLineSize + 92);
 }
 
 struct ParseCase {
@@ -81,9 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
                   Plain({kStart, "R\tA\t", "one", "k", "C", "x", "", kEnd, kStart, "R\t", "two", "",
                          "", kEnd}),
                   {Record("R\tA\t", "one", {"x", ""}, "k", "C"), Record("R\t", "two", {})}},
-        ParseCase{"lines before a start marker are skipped",
-                  Plain({"noise", kEnd, kStart, "R\t", "n", "", "", "t", kEnd}),
-                  {Record("R\t", "n", {"t"})}},
+        ParseCase{"lines between records are skipped",
+                  Plain({kStart, "R\t", "m", "", "", kEnd, "noise", kEnd, kStart, "R\t", "n", "",
+                         "", "t", kEnd}),
+                  {Record("R\t", "m", {}), Record("R\t", "n", {"t"})}},
+        ParseCase{"a file with its check",
+                  PlainExchangeText({Record("R\tA\t", "n", {"t", "u"}, "k", "C")}),
+                  {Record("R\tA\t", "n", {"t", "u"}, "k", "C")}},
         ParseCase{"a text line equal to the end marker cuts the text",
                   Plain({kStart, "R\t", "n", "", "", "a", kEnd, "b", kEnd}),
                   {Record("R\t", "n", {"a"})}},
@@ -98,8 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {Record(QStringLiteral("R\tCaf\u00e9\t"), QStringLiteral("\u20ac"), {})}},
         ParseCase{"UTF-8 text",
                   Plain({kStart, "R\t", "\xc3\xa9t\xc3\xa9", "", "", kEnd}),
-                  {Record("R\t", QStringLiteral("\u00e9t\u00e9"), {})}},
-        ParseCase{"no records", Plain({"just text"}), {}}),
+                  {Record("R\t", QStringLiteral("\u00e9t\u00e9"), {})}}),
     [](const auto& info) {
       std::string name;
       for (const char* c = info.param.title; *c != 0; ++c) {
@@ -172,7 +178,7 @@ TEST(ExchangeFileTest, HugeAndMissingFilesGiveAClearError) {
   EXPECT_TRUE(error.contains(QStringLiteral("larger than"))) << error.toStdString();
 
   EXPECT_FALSE(ReadExchangeFile(dir.filePath(QStringLiteral("none.vnx")), 1, &error));
-  EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot read"))) << error.toStdString();
+  EXPECT_EQ(error, "File not found: " + dir.filePath(QStringLiteral("none.vnx")));
 }
 
 }  // namespace
