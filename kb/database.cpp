@@ -1,6 +1,7 @@
 #include "kb/database.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -24,6 +25,7 @@
 #include "kb/tree_file.h"
 #include "kb/working_folder.h"
 #include "platform/files/file_clone.h"
+#include "platform/files/input_file.h"
 #include "platform/files/safe_file.h"
 #include "platform/files/written_ranges.h"
 
@@ -124,7 +126,9 @@ QString DamagedMessage(const QString& file) {
          QStringLiteral("\nThe file has been changed or damaged. Nothing was taken from it.");
 }
 
-/// Copies `source` over `target` crash-safely and gives the copy the source's modification time.
+/// Copies `source` over `target` crash-safely and gives the copy the source's modification time
+/// and permissions: a backup is never readable by more users than its database (owner-only
+/// when those cannot be read).
 bool CopyFileKeepingTime(const QString& source, const QString& target, FileOps& ops,
                          QString& error) {
   QFile in(source);
@@ -132,7 +136,14 @@ bool CopyFileKeepingTime(const QString& source, const QString& target, FileOps& 
     error = QStringLiteral("cannot read %1: %2").arg(source, in.errorString());
     return false;
   }
-  SafeFileWriter writer(target, ops);
+  WriteOptions options;
+  struct stat st;
+  if (::fstat(in.handle(), &st) == 0) {
+    options.permissions = static_cast<int>(st.st_mode & 0777);
+  } else {
+    options.ownerOnly = true;
+  }
+  SafeFileWriter writer(target, ops, options);
   if (!writer.Open()) {
     error = writer.error();
     return false;
@@ -230,6 +241,10 @@ OpenResult Database::OpenDatabase(const QString& fileName, const OpenOptions& op
     host_.ShowError(QStringLiteral("Error"), message);
     Forget(false);
     return OpenResult{OpenOutcome::kNotFound, shown, message};
+  }
+  // A FIFO or a device would hold the first read until something writes to it.
+  if (const QString problem = InputFileProblem(target); !problem.isEmpty()) {
+    return Fail(OpenOutcome::kNotCombinedFile, target, CannotOpenMessage(target, problem), false);
   }
   host_.AddRecentDatabase(target);
 
