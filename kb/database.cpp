@@ -220,9 +220,16 @@ void Database::Forget(bool clean) {
 
 OpenResult Database::Fail(OpenOutcome outcome, const QString& target, const QString& message,
                           bool clean) {
+  const QString shown = NameWorkingFiles(message, members_, target);
   Forget(clean);
-  if (!message.isEmpty() && ShowErrors()) host_.ShowError(QStringLiteral("Error"), message);
-  return OpenResult{outcome, target, message};
+  if (!shown.isEmpty() && ShowErrors()) host_.ShowError(QStringLiteral("Error"), shown);
+  return OpenResult{outcome, target, shown};
+}
+
+QString Database::LastError() const { return DescribeWorkingFiles(lastError_); }
+
+QString Database::DescribeWorkingFiles(const QString& text) const {
+  return NameWorkingFiles(text, members_, currentName_);
 }
 
 OpenResult Database::OpenDatabase(const QString& fileName, const OpenOptions& options) {
@@ -714,13 +721,13 @@ bool Database::CollectWrite(uint64_t id, bool report, bool followUp) {
       host_.ShowError(QStringLiteral("Error"),
                       QStringLiteral("Cannot save %1: %2\nThe database file was left as it was; "
                                      "the changes are kept and saved with the next save.")
-                          .arg(currentName_, write->error));
+                          .arg(currentName_, DescribeWorkingFiles(write->error)));
     }
   }
   if (followUp && writeAgain_) {
     writeAgain_ = false;
     if (CheckSave() == SaveCheck::kWrite && StartWrite()) return lastWriteOk_;
-    if (report && !lastError_.isEmpty()) host_.ShowError(QStringLiteral("Error"), lastError_);
+    if (report && !lastError_.isEmpty()) host_.ShowError(QStringLiteral("Error"), LastError());
   }
   if (!write_) host_.SaveRunning(false);
   return lastWriteOk_;

@@ -186,8 +186,12 @@ class OpenedDatabase {
   /// Saves the changes into the combined file.
   void Save() {
     if (!db_.CloseDatabase()) {
-      throw CommandError{QStringLiteral("Cannot save ") + db_.CurrentDatabaseName() +
-                         QStringLiteral(": ") + db_.LastError()};
+      const QString error = db_.LastError();
+      // Most reasons name the database already.
+      throw CommandError{error.startsWith(QLatin1String("Cannot save"))
+                             ? error
+                             : QStringLiteral("Cannot save ") + db_.CurrentDatabaseName() +
+                                   QStringLiteral(": ") + error};
     }
   }
 
