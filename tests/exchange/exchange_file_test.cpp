@@ -134,6 +134,35 @@ TEST(ExchangeFileTest, WhatIsNotAnExchangeFileIsRefused) {
   EXPECT_TRUE(DecodeExchange(valid, kDefaultExchangeKey));
 }
 
+// One changed byte anywhere (it garbles every 31st byte after it too) gives no record at all;
+// the same records without the check line, as older exports were written, read as before.
+TEST(ExchangeFileTest, AChangedByteGivesNoRecordAndFilesWithoutTheCheckStillRead) {
+  std::vector<ExchangeRecord> records;
+  for (int i = 0; i < 6; ++i) {
+    records.push_back(Record(QStringLiteral("Vorlan\tF%1\t").arg(i % 2),
+                             QStringLiteral("Topic %1").arg(i), {"first", "second", "third"}));
+  }
+  const QByteArray bytes = EncodeExchange(records, kDefaultExchangeKey);
+  const qsizetype size = bytes.size();
+  for (qsizetype at = 0; at < size; at += at < 40 ? 1 : 7) {
+    for (const char mask : {'\x01', '\x80'}) {
+      QByteArray changed = bytes;
+      changed[at] = static_cast<char>(changed[at] ^ mask);
+      QString error;
+      EXPECT_FALSE(DecodeExchange(changed, kDefaultExchangeKey, &error)) << "byte " << at;
+      EXPECT_TRUE(error == kDamagedImportFile || error == kInvalidImportFile) << "byte " << at;
+    }
+  }
+  QByteArray plain = bytes;
+  CipherBytes({reinterpret_cast<uint8_t*>(plain.data()), static_cast<size_t>(plain.size())},
+              kDefaultExchangeKey, CipherDirection::kDecipher);
+  ASSERT_TRUE(plain.startsWith(exchange::kCheckPrefix));
+  const auto old = DecodeExchange(
+      Encipher(plain.mid(exchange::kCheckLineSize), kDefaultExchangeKey), kDefaultExchangeKey);
+  ASSERT_TRUE(old);
+  EXPECT_EQ(*old, records);
+}
+
 TEST(ExchangeFileTest, WritesEncipheredAndReadsBackWithoutChangingTheFile) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("out.vnx"));
