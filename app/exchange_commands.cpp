@@ -74,8 +74,11 @@ int TExchangeCommands::ExportTopics(const QString& fileName) {
   const std::vector<ExchangeRecord> records = ExportTopicRecords(db_, selection, &count);
   QString error;
   // With no topic the file stays empty: no records, no signature, not enciphered.
-  const bool written = count == 0 ? WriteFileSafely(fileName, QByteArray(), &error)
-                                  : WriteExchangeFile(fileName, records, ExchangeKey(), &error);
+  const WriteOptions options = ExportWriteOptions(db_);
+  const bool written =
+      count == 0
+          ? WriteFileSafely(fileName, QByteArray(), &error, PosixFileOps(), options)
+          : WriteExchangeFile(fileName, records, ExchangeKey(), &error, PosixFileOps(), options);
   if (!written) throw EInOutError(error);
   return count;
 }
@@ -101,7 +104,8 @@ int TExchangeCommands::PublishTopics1Click(PublishFormat format) {
     TBusyCursor busy;
     records = ExportTopicRecords(db_, topics);
     QString error;
-    if (!records.empty() && !PublishTopics(records, *folder, format, SchemesPath(), &error)) {
+    if (!records.empty() && !PublishTopics(records, *folder, format, SchemesPath(), &error,
+                                           PosixFileOps(), ExportWriteOptions(db_))) {
       throw EInOutError(error);
     }
   }

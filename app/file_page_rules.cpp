@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <cstring>
 
+#include "platform/files/input_file.h"
 #include "platform/memo/dc_memo.h"
 #include "platform/memo/memo_source.h"
 #include "settings/breggy.h"
@@ -19,6 +20,8 @@ QString ReadSourceFile(const QString& fileName, QByteArray& bytes) {
   const QFileInfo info(fileName);
   if (!info.exists()) return QStringLiteral("File not found:\n '%1'").arg(fileName);
   if (info.isDir()) return QStringLiteral("'%1' is a folder, not a file.").arg(fileName);
+  // A FIFO or a device would hold the read until something writes to it.
+  if (const QString problem = InputFileProblem(fileName); !problem.isEmpty()) return problem;
   const auto tooLarge = [&](qint64 size) {
     return QStringLiteral("'%1' is too large to edit: %2 MB (at most %3 MB).")
         .arg(fileName)

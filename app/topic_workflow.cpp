@@ -187,7 +187,7 @@ bool TTopicWorkflow::WriteRecord(int recNo, int id, const QString& name) {
     written = db_.Topics().WriteTopic(recNo, id, name, page_.KeyWordsCBox->currentText(),
                                       page_.SyntaxCBox->currentText(), page_.TextLines());
   } catch (const std::exception& e) {
-    ShowError(QString::fromUtf8(e.what()));
+    ShowError(db_.DescribeWorkingFiles(QString::fromUtf8(e.what())));
     return false;
   }
   if (!written) ShowError(QStringLiteral("Unable to save record to database."));

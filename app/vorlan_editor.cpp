@@ -31,7 +31,8 @@ void TVorlan_Editor::Run(const std::function<void()>& command) {
   } catch (const EAbort&) {
     // cancelled by the user: nothing more to do
   } catch (const std::exception& e) {
-    ShowError(QStringLiteral("Error"), QString::fromUtf8(e.what()));
+    const QString text = QString::fromUtf8(e.what());
+    ShowError(QStringLiteral("Error"), db_ ? db_->DescribeWorkingFiles(text) : text);
   }
 }
 

@@ -6,7 +6,9 @@
 
 #include "crypto/stream_cipher.h"
 #include "exchange/exchange_format.h"
+#include "kb/file_crc.h"
 #include "platform/dbf/code_page.h"
+#include "platform/files/input_file.h"
 
 namespace vorlan {
 
@@ -47,6 +49,23 @@ bool IsValidUtf8(const QByteArray& bytes) {
   return QString::fromUtf8(bytes).toUtf8() == bytes;
 }
 
+/// The check line of the plain bytes that follow it.
+QByteArray CheckLine(QByteArrayView following) {
+  return exchange::kCheckPrefix +
+         QByteArray::number(BytesCrc32(following), 16)
+             .toUpper()
+             .rightJustified(exchange::kCheckDigits, '0') +
+         exchange::kCheckSuffix + exchange::kLineEnd;
+}
+
+/// Whether the check line at the start of `plain` (which begins with its prefix) is well formed
+/// and matches the bytes after it.
+bool CheckLineMatches(const QByteArray& plain) {
+  if (plain.size() < exchange::kCheckLineSize) return false;
+  return plain.left(exchange::kCheckLineSize) ==
+         CheckLine(QByteArrayView(plain).sliced(exchange::kCheckLineSize));
+}
+
 }  // namespace
 
 QByteArray PlainExchangeText(const std::vector<ExchangeRecord>& records) {
@@ -65,7 +84,7 @@ QByteArray PlainExchangeText(const std::vector<ExchangeRecord>& records) {
     AppendLine(out, exchange::kEndMarker);
   }
   out += exchange::kSignature;
-  return out;
+  return CheckLine(out) + out;
 }
 
 QByteArray EncodeExchange(const std::vector<ExchangeRecord>& records, uint32_t key) {
@@ -80,8 +99,22 @@ std::optional<std::vector<ExchangeRecord>> ParsePlainExchange(const QByteArray& 
     if (error != nullptr) *error = kInvalidImportFile;
     return std::nullopt;
   }
+  // A file with a check gives nothing unless the check matches. An exporter begins every other
+  // file with a record: anything else at the start is a check line that was damaged itself.
+  qsizetype recordsStart = 0;
+  if (plain.startsWith(exchange::kCheckPrefix)) {
+    if (!CheckLineMatches(plain)) {
+      if (error != nullptr) *error = kDamagedImportFile;
+      return std::nullopt;
+    }
+    recordsStart = exchange::kCheckLineSize;
+  }
   const std::vector<QByteArray> lines =
-      SplitLines(plain.left(plain.size() - exchange::kSignatureSize));
+      SplitLines(plain.mid(recordsStart, plain.size() - exchange::kSignatureSize - recordsStart));
+  if (lines.empty() || lines.front() != exchange::kStartMarker) {
+    if (error != nullptr) *error = kDamagedImportFile;
+    return std::nullopt;
+  }
   // The markers are not UTF-8 themselves; every other line decides the encoding.
   bool utf8 = true;
   for (const QByteArray& line : lines) {
@@ -137,6 +170,7 @@ std::optional<std::vector<ExchangeRecord>> ReadExchangeFile(const QString& fileN
     if (error != nullptr) *error = message;
     return std::nullopt;
   };
+  if (const QString problem = InputFileProblem(fileName); !problem.isEmpty()) return fail(problem);
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
     return fail(QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString()));
@@ -159,8 +193,8 @@ std::optional<std::vector<ExchangeRecord>> ReadExchangeFile(const QString& fileN
 }
 
 bool WriteExchangeFile(const QString& fileName, const std::vector<ExchangeRecord>& records,
-                       uint32_t key, QString* error, FileOps& ops) {
-  return WriteFileSafely(fileName, EncodeExchange(records, key), error, ops);
+                       uint32_t key, QString* error, FileOps& ops, WriteOptions options) {
+  return WriteFileSafely(fileName, EncodeExchange(records, key), error, ops, options);
 }
 
 }  // namespace vorlan

@@ -1,6 +1,7 @@
 #include "exchange/publish.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 #include <map>
@@ -243,10 +244,36 @@ QString TopicHtml(const ExchangeRecord& topic, const TSyntaxScheme* scheme) {
   return Page(topic.name, body, styles);
 }
 
+namespace {
+
+/// Creates the folder `relative` of `root` and the folders above it that are missing; those it
+/// creates are for the owner alone when `ownerOnly` is set (otherwise the umask decides).
+bool MakeFolders(const QDir& root, const QString& relative, bool ownerOnly) {
+  if (!ownerOnly) return root.mkpath(relative.isEmpty() ? QStringLiteral(".") : relative);
+  QString path = root.absolutePath();
+  QStringList segments = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  if (!QFileInfo(path).isDir()) {
+    // The root itself and the missing folders above it.
+    segments = path.split(QLatin1Char('/'), Qt::SkipEmptyParts) + segments;
+    path.clear();
+  }
+  for (const QString& segment : segments) {
+    path += QLatin1Char('/') + segment;
+    if (QFileInfo(path).isDir()) continue;
+    if (!QDir().mkdir(path,
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 std::optional<QStringList> PublishTopics(const std::vector<ExchangeRecord>& topics,
                                          const QString& folder, PublishFormat format,
-                                         const QString& schemesFolder, QString* error,
-                                         FileOps& ops) {
+                                         const QString& schemesFolder, QString* error, FileOps& ops,
+                                         WriteOptions options) {
   const auto fail = [&](const QString& message) -> std::optional<QStringList> {
     if (error != nullptr) *error = message;
     return std::nullopt;
@@ -254,7 +281,9 @@ std::optional<QStringList> PublishTopics(const std::vector<ExchangeRecord>& topi
   const QString extension =
       format == PublishFormat::kMarkdown ? QStringLiteral(".md") : QStringLiteral(".html");
   QDir root(folder);
-  if (!root.mkpath(QStringLiteral("."))) return fail(QStringLiteral("Cannot create ") + folder);
+  if (!MakeFolders(root, QString(), options.ownerOnly)) {
+    return fail(QStringLiteral("Cannot create ") + folder);
+  }
 
   TSchemeShelf schemes(format == PublishFormat::kHtml ? schemesFolder : QString());
   QStringList written;
@@ -277,7 +306,7 @@ std::optional<QStringList> PublishTopics(const std::vector<ExchangeRecord>& topi
       fileName = base + QStringLiteral(" (%1)").arg(n) + extension;
     }
     used.insert(fileName.toLower());
-    if (!relativeFolder.isEmpty() && !root.mkpath(relativeFolder)) {
+    if (!relativeFolder.isEmpty() && !MakeFolders(root, relativeFolder, options.ownerOnly)) {
       return fail(QStringLiteral("Cannot create ") + root.filePath(relativeFolder));
     }
     const QString relative =
@@ -286,7 +315,9 @@ std::optional<QStringList> PublishTopics(const std::vector<ExchangeRecord>& topi
                                 ? TopicMarkdown(topic)
                                 : TopicHtml(topic, schemes.Find(topic.syntax));
     QString why;
-    if (!WriteFileSafely(root.filePath(relative), content.toUtf8(), &why, ops)) return fail(why);
+    if (!WriteFileSafely(root.filePath(relative), content.toUtf8(), &why, ops, options)) {
+      return fail(why);
+    }
     written << root.filePath(relative);
     node->topics.emplace_back(topic.name, LinkPath(relative.split(QLatin1Char('/'))));
   }
@@ -300,7 +331,7 @@ std::optional<QStringList> PublishTopics(const std::vector<ExchangeRecord>& topi
           : Page(title, QStringLiteral("<h1>") + title + QStringLiteral("</h1>\n") + lines);
   const QString indexFile = root.filePath(QStringLiteral("index") + extension);
   QString why;
-  if (!WriteFileSafely(indexFile, indexText.toUtf8(), &why, ops)) return fail(why);
+  if (!WriteFileSafely(indexFile, indexText.toUtf8(), &why, ops, options)) return fail(why);
   written << indexFile;
   return written;
 }

@@ -43,10 +43,11 @@ QString TopicHtml(const ExchangeRecord& topic, const TSyntaxScheme* scheme = nul
 /// ("index.md" or "index.html") lists the tree with links. HTML pages take the scheme of each
 /// topic's syntax from `schemesFolder` as the program does (none found: plain text). Returns the
 /// files written, in record order (the index last); on a failure nothing more is written and
-/// `error` says why.
+/// `error` says why. `options.ownerOnly` makes every file and every folder it creates the
+/// user's alone (the topics of an encrypted database).
 std::optional<QStringList> PublishTopics(const std::vector<ExchangeRecord>& topics,
                                          const QString& folder, PublishFormat format,
                                          const QString& schemesFolder, QString* error = nullptr,
-                                         FileOps& ops = PosixFileOps());
+                                         FileOps& ops = PosixFileOps(), WriteOptions options = {});
 
 }  // namespace vorlan

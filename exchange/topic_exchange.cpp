@@ -220,6 +220,13 @@ class ImportPlan {
 
 }  // namespace
 
+WriteOptions ExportWriteOptions(const Database& db) {
+  WriteOptions options;
+  options.ownerOnly = db.CurrentKey().mode() != EncryptionMode::kNone ||
+                      db.StoredKey().mode() != EncryptionMode::kNone;
+  return options;
+}
+
 QString ExchangeFolderPath(const TreeNode* node) {
   QString path;
   for (const TreeNode* n = node->Parent(); n != nullptr; n = n->Parent()) {

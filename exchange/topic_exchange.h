@@ -35,6 +35,11 @@ std::vector<ExchangeRecord> ExportTopicRecords(Database& db,
                                                const std::vector<const TreeNode*>& selection,
                                                int* topicCount = nullptr);
 
+/// How exports of `db` (exchange files, Markdown and HTML) are written: readable by the user
+/// alone when the database is encrypted (on disk or from its next save), as the umask says
+/// otherwise.
+WriteOptions ExportWriteOptions(const Database& db);
+
 /// The TAB-ended captions from the top-level ancestor of `node` down to its parent.
 QString ExchangeFolderPath(const TreeNode* node);
 

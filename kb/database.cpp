@@ -1,6 +1,7 @@
 #include "kb/database.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -24,6 +25,7 @@
 #include "kb/tree_file.h"
 #include "kb/working_folder.h"
 #include "platform/files/file_clone.h"
+#include "platform/files/input_file.h"
 #include "platform/files/safe_file.h"
 #include "platform/files/written_ranges.h"
 
@@ -124,7 +126,9 @@ QString DamagedMessage(const QString& file) {
          QStringLiteral("\nThe file has been changed or damaged. Nothing was taken from it.");
 }
 
-/// Copies `source` over `target` crash-safely and gives the copy the source's modification time.
+/// Copies `source` over `target` crash-safely and gives the copy the source's modification time
+/// and permissions: a backup is never readable by more users than its database (owner-only
+/// when those cannot be read).
 bool CopyFileKeepingTime(const QString& source, const QString& target, FileOps& ops,
                          QString& error) {
   QFile in(source);
@@ -132,7 +136,14 @@ bool CopyFileKeepingTime(const QString& source, const QString& target, FileOps& 
     error = QStringLiteral("cannot read %1: %2").arg(source, in.errorString());
     return false;
   }
-  SafeFileWriter writer(target, ops);
+  WriteOptions options;
+  struct stat st;
+  if (::fstat(in.handle(), &st) == 0) {
+    options.permissions = static_cast<int>(st.st_mode & 0777);
+  } else {
+    options.ownerOnly = true;
+  }
+  SafeFileWriter writer(target, ops, options);
   if (!writer.Open()) {
     error = writer.error();
     return false;
@@ -209,9 +220,16 @@ void Database::Forget(bool clean) {
 
 OpenResult Database::Fail(OpenOutcome outcome, const QString& target, const QString& message,
                           bool clean) {
+  const QString shown = NameWorkingFiles(message, members_, target);
   Forget(clean);
-  if (!message.isEmpty() && ShowErrors()) host_.ShowError(QStringLiteral("Error"), message);
-  return OpenResult{outcome, target, message};
+  if (!shown.isEmpty() && ShowErrors()) host_.ShowError(QStringLiteral("Error"), shown);
+  return OpenResult{outcome, target, shown};
+}
+
+QString Database::LastError() const { return DescribeWorkingFiles(lastError_); }
+
+QString Database::DescribeWorkingFiles(const QString& text) const {
+  return NameWorkingFiles(text, members_, currentName_);
 }
 
 OpenResult Database::OpenDatabase(const QString& fileName, const OpenOptions& options) {
@@ -230,6 +248,10 @@ OpenResult Database::OpenDatabase(const QString& fileName, const OpenOptions& op
     host_.ShowError(QStringLiteral("Error"), message);
     Forget(false);
     return OpenResult{OpenOutcome::kNotFound, shown, message};
+  }
+  // A FIFO or a device would hold the first read until something writes to it.
+  if (const QString problem = InputFileProblem(target); !problem.isEmpty()) {
+    return Fail(OpenOutcome::kNotCombinedFile, target, CannotOpenMessage(target, problem), false);
   }
   host_.AddRecentDatabase(target);
 
@@ -707,13 +729,13 @@ bool Database::CollectWrite(uint64_t id, bool report, bool followUp) {
       host_.ShowError(QStringLiteral("Error"),
                       QStringLiteral("Cannot save %1: %2\nThe database file was left as it was; "
                                      "the changes are kept and saved with the next save.")
-                          .arg(currentName_, write->error));
+                          .arg(currentName_, DescribeWorkingFiles(write->error)));
     }
   }
   if (followUp && writeAgain_) {
     writeAgain_ = false;
     if (CheckSave() == SaveCheck::kWrite && StartWrite()) return lastWriteOk_;
-    if (report && !lastError_.isEmpty()) host_.ShowError(QStringLiteral("Error"), lastError_);
+    if (report && !lastError_.isEmpty()) host_.ShowError(QStringLiteral("Error"), LastError());
   }
   if (!write_) host_.SaveRunning(false);
   return lastWriteOk_;

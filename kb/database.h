@@ -179,7 +179,12 @@ class Database {
   void DiscardDatabase();
 
   /// Why the last save, tree write or copy failed.
-  const QString& LastError() const { return lastError_; }
+  /// What the last failed operation said, naming working files by what they hold
+  /// (NameWorkingFiles).
+  QString LastError() const;
+  /// `text` (an error message, a DbfError's what()) with the working files of the open database
+  /// named by what they hold (NameWorkingFiles), for showing it to the user.
+  QString DescribeWorkingFiles(const QString& text) const;
 
  private:
   struct Write;

@@ -1,16 +1,21 @@
 #include "kb/database_check.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <map>
 #include <set>
 
+#include "kb/bounded_lines.h"
 #include "kb/combined_file.h"
 #include "kb/combined_file_format.h"
 #include "kb/combined_file_trailer.h"
 #include "kb/member_files.h"
+#include "kb/topic_bookmarks.h"
+#include "kb/topic_history.h"
 #include "kb/topic_table_format.h"
 #include "kb/tree_file.h"
 #include "platform/dbf/tz_dbf.h"
+#include "platform/files/safe_file.h"
 #include "platform/tree/tree_model.h"
 #include "platform/tree/tree_order.h"
 
@@ -145,28 +150,148 @@ void CheckTreeAgainstTable(const QString& treeFile, const TableTopics& topics,
   }
 }
 
+/// The number of lines of a small text member that hold anything.
+int CountLines(const QString& fileName) {
+  int count = 0;
+  ReadBoundedLines(fileName, LineBounds{1 << 20, 100'000}, [&](const QByteArray& line) {
+    if (!line.trimmed().isEmpty()) ++count;
+    return true;
+  });
+  return count;
+}
+
+/// History entries and bookmarks that the next open reads past: not damage (the open goes on
+/// without them), but lost at the next save.
+void NoteHistoryAndBookmarks(const MemberPaths& members, QStringList& notes) {
+  const bool hasHistory = QFileInfo::exists(members.history());
+  if (hasHistory) {
+    Tree tree;
+    LoadTreeFile(tree, members.tree());
+    TopicHistory history;
+    const int lines = CountLines(members.history());
+    if (!LoadHistoryFile(members.history(), tree, history)) {
+      notes << QStringLiteral(
+          "history: cannot be read; the history will be empty after the next "
+          "open");
+    } else if (lines > history.Count()) {
+      notes << QStringLiteral(
+                   "history: %1 of its %2 entries name no topic of the tree (or one "
+                   "named before) and will be dropped at the next open")
+                   .arg(lines - history.Count())
+                   .arg(lines);
+    }
+  }
+  if (!QFileInfo::exists(members.bookmarks())) return;
+  const int lines = CountLines(members.bookmarks());
+  if (!hasHistory) {
+    if (lines > 0) {
+      notes << QStringLiteral(
+                   "bookmarks: all %1 entries will be dropped at the next open (the "
+                   "bookmarks are read only together with a history, and there is "
+                   "none)")
+                   .arg(lines);
+    }
+    return;
+  }
+  TopicBookmarks bookmarks;
+  if (!bookmarks.Load(members.bookmarks())) {
+    notes << QStringLiteral("bookmarks: cannot be read; they will be dropped at the next open");
+  } else if (lines > bookmarks.Entries().size()) {
+    notes << QStringLiteral(
+                 "bookmarks: %1 of its %2 entries cannot be read and will be dropped "
+                 "at the next open")
+                 .arg(lines - bookmarks.Entries().size())
+                 .arg(lines);
+  }
+}
+
+/// The real file system, keeping the first failure. Everything the check writes goes to its
+/// scratch folder, so a failed write says that the check could not be done, not that the
+/// database is damaged.
+class ScratchFileOps final : public FileOps {
+ public:
+  /// The system's reason for the first failed operation ("No space left on device"), or empty.
+  const QString& Failure() const { return failure_; }
+
+  bool CreateTemp(const QString& target, bool ownerOnly, Handle& handle, QString& tempPath,
+                  QString& error) override {
+    return Note(real_.CreateTemp(target, ownerOnly, handle, tempPath, error), error);
+  }
+  bool Write(Handle handle, const uint8_t* data, size_t size, QString& error) override {
+    return Note(real_.Write(handle, data, size, error), error);
+  }
+  bool CopyFrom(Handle handle, int source, int64_t offset, int64_t size, QString& error) override {
+    return Note(real_.CopyFrom(handle, source, offset, size, error), error);
+  }
+  bool Reserve(Handle handle, int64_t size, QString& error) override {
+    return Note(real_.Reserve(handle, size, error), error);
+  }
+  bool WriteAt(Handle handle, int64_t offset, const uint8_t* data, size_t size,
+               QString& error) override {
+    return Note(real_.WriteAt(handle, offset, data, size, error), error);
+  }
+  bool Sync(Handle handle, QString& error) override {
+    return Note(real_.Sync(handle, error), error);
+  }
+  bool Close(Handle handle, QString& error) override {
+    return Note(real_.Close(handle, error), error);
+  }
+  bool Rename(const QString& from, const QString& to, QString& error) override {
+    return Note(real_.Rename(from, to, error), error);
+  }
+  bool Link(const QString& existing, const QString& newName, QString& error) override {
+    return Note(real_.Link(existing, newName, error), error);
+  }
+  bool SyncFolderOf(const QString& path, QString& error) override {
+    return Note(real_.SyncFolderOf(path, error), error);
+  }
+  void Remove(const QString& path) override { real_.Remove(path); }
+  bool SetPermissions(Handle handle, uint32_t mode, QString& error) override {
+    return Note(real_.SetPermissions(handle, mode, error), error);
+  }
+
+ private:
+  bool Note(bool ok, const QString& error) {
+    // The reason is the part after the file name the operation may give.
+    if (!ok && failure_.isEmpty()) failure_ = error.section(QStringLiteral(": "), -1);
+    return ok;
+  }
+
+  FileOps& real_ = PosixFileOps();
+  QString failure_;
+};
+
 }  // namespace
 
-QStringList CheckDatabase(const QString& file, const QString& scratchFolder,
-                          const std::optional<DatabaseKey>& key) {
-  QStringList problems;
+DatabaseCheckReport CheckDatabaseReport(const QString& file, const QString& scratchFolder,
+                                        const std::optional<DatabaseKey>& key) {
+  DatabaseCheckReport report;
+  QStringList& problems = report.problems;
   const QFileInfo info(file);
-  if (!info.isFile()) return {QStringLiteral("%1: no such file").arg(file)};
+  if (!info.isFile()) {
+    problems << QStringLiteral("%1: no such file").arg(file);
+    return report;
+  }
   if (info.size() < static_cast<qint64>(combined_file::kTrailerSize)) {
-    return {QStringLiteral("%1: %2 bytes, shorter than the %3-byte trailer of a combined file")
-                .arg(file)
-                .arg(info.size())
-                .arg(combined_file::kTrailerSize)};
+    problems << QStringLiteral("%1: %2 bytes, shorter than the %3-byte trailer of a combined file")
+                    .arg(file)
+                    .arg(info.size())
+                    .arg(combined_file::kTrailerSize);
+    return report;
   }
   QString reason;
   const std::optional<Trailer> trailer = ReadTrailer(file, &reason);
-  if (!trailer) return {QStringLiteral("trailer: ") + reason};
+  if (!trailer) {
+    problems << QStringLiteral("trailer: ") + reason;
+    return report;
+  }
   ReadOutcome peeked = ReadOutcome::kRead;
   const std::optional<FileProtection> protection = PeekProtection(file, peeked, &reason);
   if (!protection) {
-    return {(peeked == ReadOutcome::kDamaged ? QStringLiteral("strong header: ")
-                                             : QStringLiteral("trailer: ")) +
-            reason};
+    problems << (peeked == ReadOutcome::kDamaged ? QStringLiteral("strong header: ")
+                                                 : QStringLiteral("trailer: ")) +
+                    reason;
+    return report;
   }
   const bool strong = protection->mode == EncryptionMode::kStrong;
 
@@ -190,19 +315,26 @@ QStringList CheckDatabase(const QString& file, const QString& scratchFolder,
       QStringLiteral("encrypted: members not checked (no password or a wrong one)");
   if (protection->mode != EncryptionMode::kNone && !key) {
     problems << notChecked;
-    return problems;
+    return report;
   }
   const QString base = scratchFolder + QStringLiteral("/check.vnk");
   QStringList cutMembers;
+  ScratchFileOps scratch;
   const ReadOutcome read =
-      ReadCombinedFile(file, key ? *key : DatabaseKey(), base, &reason, &cutMembers);
+      ReadCombinedFile(file, key ? *key : DatabaseKey(), base, &reason, &cutMembers, scratch);
   if (read == ReadOutcome::kWrongPassword) {
     problems << notChecked;
-    return problems;
+    return report;
+  }
+  if (read != ReadOutcome::kRead && !scratch.Failure().isEmpty()) {
+    report.notChecked =
+        QStringLiteral("its members cannot be written to the working folder %1 (%2)")
+            .arg(QDir::cleanPath(scratchFolder), scratch.Failure());
+    return report;
   }
   if (read != ReadOutcome::kRead) {
     problems << QStringLiteral("members: ") + reason;
-    return problems;
+    return report;
   }
   for (const QString& member : cutMembers) {
     problems << QStringLiteral("members: %1 runs past the end of the file").arg(member);
@@ -216,7 +348,15 @@ QStringList CheckDatabase(const QString& file, const QString& scratchFolder,
     problems << QStringLiteral("members: a memo file (.dbt) without its topic table (.dbf)");
   }
   CheckTreeAgainstTable(WithExtension(base, ".vnk"), topics, problems);
-  return problems;
+  NoteHistoryAndBookmarks(SetWorkingFileNames(base), report.notes);
+  return report;
+}
+
+QStringList CheckDatabase(const QString& file, const QString& scratchFolder,
+                          const std::optional<DatabaseKey>& key) {
+  DatabaseCheckReport report = CheckDatabaseReport(file, scratchFolder, key);
+  if (!report.notChecked.isEmpty()) report.problems << report.notChecked;
+  return report.problems;
 }
 
 }  // namespace vorlan

@@ -13,11 +13,26 @@
 
 namespace vorlan {
 
+/// What a check found.
+struct DatabaseCheckReport {
+  /// Damage: one line per problem, each naming where it is. Empty when the database is whole.
+  QStringList problems;
+  /// Not damage, but worth knowing: what the next open of the database drops or repairs
+  /// (history entries and bookmarks it cannot use).
+  QStringList notes;
+  /// Set when the check could not be done (the scratch folder is full or not writable): the
+  /// reason, which says nothing about the database. `problems` then holds what was found
+  /// before.
+  QString notChecked;
+};
+
 /// Checks the combined file `file`, extracting its members below `scratchFolder` (which must
 /// exist and belong to the caller). `key` opens an encrypted file (any key for a plain one);
 /// an encrypted file without its key, or with a wrong one, is checked up to its members.
-/// Returns one line per problem found, each naming where it is; empty when the database is
-/// whole.
+DatabaseCheckReport CheckDatabaseReport(const QString& file, const QString& scratchFolder,
+                                        const std::optional<DatabaseKey>& key);
+
+/// CheckDatabaseReport's problems, and the reason the check could not be done as one more.
 QStringList CheckDatabase(const QString& file, const QString& scratchFolder,
                           const std::optional<DatabaseKey>& key);
 

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <vector>
 
 namespace vorlan {
@@ -26,6 +27,17 @@ uint32_t FileCrc32(const QString& fileName, bool& readError) {
     }
     if (got == 0) break;
     crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(got));
+  }
+  return static_cast<uint32_t>(crc);
+}
+
+uint32_t BytesCrc32(QByteArrayView bytes) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  // zlib takes at most 4 GB per call.
+  constexpr qsizetype kPiece = qsizetype{1} << 30;
+  for (qsizetype at = 0; at < bytes.size(); at += kPiece) {
+    const qsizetype n = std::min(kPiece, bytes.size() - at);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + at), static_cast<uInt>(n));
   }
   return static_cast<uint32_t>(crc);
 }

@@ -4,7 +4,11 @@
 #include <time.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "kb/file_crc.h"
 
@@ -27,6 +31,42 @@ MemberPaths SetWorkingFileNames(const QString& workingBasePath) {
     paths.members[i] = WithExtension(workingBasePath, cf::kMemberExtensions[i]);
   }
   return paths;
+}
+
+QString NameWorkingFiles(const QString& text, const MemberPaths& members, const QString& database) {
+  if (members.empty() || text.isEmpty()) return text;
+  const qsizetype slash = members.base.lastIndexOf(QLatin1Char('/'));
+  const QString folder = members.base.left(slash);
+  const QString name = QFileInfo(members.base).completeBaseName();
+  // NAME.ext, NAME~scratch.ext, and the temporaries .NAME.ext.HEX.tmp of safe writes.
+  static const std::array<std::pair<QLatin1String, const char*>, cf::kMemberCount> kWhat = {{
+      {QLatin1String("vnk"), "tree file"},
+      {QLatin1String("dbf"), "topic table"},
+      {QLatin1String("dbt"), "topic texts"},
+      {QLatin1String("hst"), "history"},
+      {QLatin1String("bmk"), "bookmarks"},
+  }};
+  const QRegularExpression pattern(
+      QRegularExpression::escape(folder) + QStringLiteral("/+\\.?") +
+          QRegularExpression::escape(name) +
+          QStringLiteral("(?:~\\w+)?\\.(\\w+)(?:\\.[0-9A-Fa-f]+\\.tmp)?"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QString owner =
+      database.isEmpty() ? QStringLiteral("the open database") : QFileInfo(database).fileName();
+  QString out;
+  qsizetype done = 0;
+  for (QRegularExpressionMatchIterator it = pattern.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    const auto what = std::find_if(kWhat.begin(), kWhat.end(), [&](const auto& entry) {
+      return match.captured(1).compare(entry.first, Qt::CaseInsensitive) == 0;
+    });
+    if (what == kWhat.end()) continue;
+    out += text.mid(done, match.capturedStart() - done);
+    out += QStringLiteral("the %1 of %2 in the working folder %3")
+               .arg(QLatin1String(what->second), owner, folder);
+    done = match.capturedEnd();
+  }
+  return out + text.mid(done);
 }
 
 namespace {

@@ -37,6 +37,13 @@ struct MemberPaths {
 /// ".vnk"); all empty when the base path is empty.
 MemberPaths SetWorkingFileNames(const QString& workingBasePath);
 
+/// `text` (an error message) with every path of a working file of `members` (the members, the
+/// scratch files beside them and the temporary files a save makes of them) replaced by what it
+/// holds and whose it is: "the topic table of kb.vnb in the working folder /run/...". The
+/// names of working files ("004592BF.dbf") mean nothing to the user; `database` is the combined
+/// file they belong to.
+QString NameWorkingFiles(const QString& text, const MemberPaths& members, const QString& database);
+
 /// What a member file looked like when the marks were taken: size, inode, and modification
 /// and status-change times to the nanosecond.
 ///

@@ -50,10 +50,15 @@ TreeFileResult ParseNodes(Tree& tree, const QByteArray& bytes) {
       TreeFileResult result;
       result.status = TreeFileResult::Status::kFormatError;
       result.line = lineNumber;
-      result.message = QStringLiteral(
-                           "Tree file line %1 is more than one level deeper than the line "
-                           "before it.")
-                           .arg(lineNumber);
+      result.message = path.empty()
+                           ? QStringLiteral(
+                                 "Tree file line %1 is indented, but it is the first line of the "
+                                 "tree: there is no line before it to hold it.")
+                                 .arg(lineNumber)
+                           : QStringLiteral(
+                                 "Tree file line %1 is more than one level deeper than the line "
+                                 "before it.")
+                                 .arg(lineNumber);
       return result;
     }
     path.resize(static_cast<size_t>(depth));

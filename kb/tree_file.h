@@ -16,7 +16,7 @@ struct TreeFileResult {
     kOk,
     kMissing,      // no tree file: the tree is empty
     kReadError,    // the file could not be read
-    kFormatError,  // a line more than one level deeper than the line before it
+    kFormatError,  // an indented first line, or one more than one level deeper than the last
     kNoRoot,       // no root could be made ("An error has occurred in Vorlan.")
     kWriteError,   // the file could not be written; the old file is unchanged
   };

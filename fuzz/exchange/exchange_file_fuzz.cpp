@@ -34,9 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!file.open(QIODevice::ReadOnly) || file.readAll() != bytes) std::abort();
 
   // The same bytes as a plain form (with the signature added, so most inputs get past it).
-  const auto plain = vorlan::ParsePlainExchange(bytes + vorlan::exchange::kSignature);
+  QString error;
+  const auto plain = vorlan::ParsePlainExchange(bytes + vorlan::exchange::kSignature, &error);
   if (!plain) {
-    if (size > 0) std::abort();  // longer than the signature and ending with it: always valid
+    // Longer than the signature and ending with it: refused only as damaged (no record or check
+    // line first, or a check that does not match).
+    if (size > 0 && error != vorlan::kDamagedImportFile) std::abort();
     return 0;
   }
   CheckRoundTrip(*plain);

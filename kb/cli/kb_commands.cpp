@@ -23,6 +23,7 @@
 #include "kb/topic_table_format.h"
 #include "kb/working_folder.h"
 #include "platform/dbf/tz_dbf.h"
+#include "platform/files/input_file.h"
 #include "platform/tree/tree_order.h"
 #include "vorlan_version.h"
 
@@ -40,10 +41,14 @@ namespace {
 
 constexpr int kMaxNameLength = 150;
 
+/// The exit status of a check that could not be done (as opposed to 1: problems found).
+constexpr int kExitNotChecked = 2;
+
 /// A command failed; the message goes to standard error. Empty when the host has already
 /// reported it.
 struct CommandError {
   QString message;
+  int exitCode = 1;
 };
 
 /// The arguments of one command: positional words and "--name value" options.
@@ -112,7 +117,10 @@ void RequireExisting(const QString& file) {
                      Qt::CaseInsensitive)) {
     throw CommandError{file + QStringLiteral(": not a Vorlan database name (it must end in .vnb)")};
   }
-  if (!QFileInfo(file).isFile()) throw CommandError{QStringLiteral("File not found: ") + file};
+  // A FIFO or a device would hold the first read until something writes to it.
+  if (const QString problem = InputFileProblem(file); !problem.isEmpty()) {
+    throw CommandError{problem};
+  }
 }
 
 /// The working folder of this run alone (OwnWorkingFolder), so that the working files of a
@@ -181,8 +189,12 @@ class OpenedDatabase {
   /// Saves the changes into the combined file.
   void Save() {
     if (!db_.CloseDatabase()) {
-      throw CommandError{QStringLiteral("Cannot save ") + db_.CurrentDatabaseName() +
-                         QStringLiteral(": ") + db_.LastError()};
+      const QString error = db_.LastError();
+      // Most reasons name the database already.
+      throw CommandError{error.startsWith(QLatin1String("Cannot save"))
+                             ? error
+                             : QStringLiteral("Cannot save ") + db_.CurrentDatabaseName() +
+                                   QStringLiteral(": ") + error};
     }
   }
 
@@ -641,7 +653,8 @@ void CommandExport(const Arguments& a, CliHost& host, QTextStream& out) {
   QString target;
   if (exchangeFile) {
     target = WithExtension(a.positional[2], ".vnx");
-    if (!WriteExchangeFile(target, records, ReadExchangeKey(), &error)) {
+    if (!WriteExchangeFile(target, records, ReadExchangeKey(), &error, PosixFileOps(),
+                           ExportWriteOptions(db))) {
       throw CommandError{QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + error};
     }
   } else {
@@ -649,7 +662,7 @@ void CommandExport(const Arguments& a, CliHost& host, QTextStream& out) {
     // The schemes are found as the program finds them: the stored scheme folder, else
     // "syntaxschemes" beside the executable.
     if (!PublishTopics(records, target, markdown ? PublishFormat::kMarkdown : PublishFormat::kHtml,
-                       ReadSchemesPath(), &error)) {
+                       ReadSchemesPath(), &error, PosixFileOps(), ExportWriteOptions(db))) {
       throw CommandError{QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + error};
     }
   }
@@ -814,11 +827,24 @@ void CommandCheck(const Arguments& a, CliHost& host, QTextStream& out) {
   if (const std::optional<FileProtection> protection = PeekProtection(file, peeked)) {
     key = KeyOf(file, *protection, host);
   }
-  PrivateWorkingFolder folder;
-  const QStringList problems = CheckDatabase(file, folder.Path(), key);
-  for (const QString& problem : problems) out << problem << "\n";
-  if (!problems.isEmpty()) {
-    throw CommandError{QStringLiteral("%1: %2 problem(s) found").arg(file).arg(problems.size())};
+  // A check that cannot be done says nothing about the database: exit 2, not "problems".
+  const auto notChecked = [&](const QString& why) {
+    throw CommandError{QStringLiteral("%1 could not be checked: %2").arg(file, why),
+                       kExitNotChecked};
+  };
+  std::optional<PrivateWorkingFolder> folder;
+  try {
+    folder.emplace();
+  } catch (const CommandError& e) {
+    notChecked(e.message);
+  }
+  const DatabaseCheckReport report = CheckDatabaseReport(file, folder->Path(), key);
+  for (const QString& problem : report.problems) out << problem << "\n";
+  for (const QString& note : report.notes) out << "note: " << note << "\n";
+  if (!report.notChecked.isEmpty()) notChecked(report.notChecked);
+  if (!report.problems.isEmpty()) {
+    throw CommandError{
+        QStringLiteral("%1: %2 problem(s) found").arg(file).arg(report.problems.size())};
   }
   out << file << ": no problems found\n";
 }
@@ -887,7 +913,8 @@ QString KbUsage() {
       "add, rm, passwd, import, undelete, pack and backup fail when another has it open for\n"
       "writing, or wait up to --wait seconds for it; list, cat, search, info, extract, export\n"
       "and deleted read it at any time. check reads everything and reports each problem found\n"
-      "(exit 1 when there is any).\n"
+      "(exit 1 when there is any, 2 when the check could not be done), and notes what the next\n"
+      "open will drop.\n"
       "The password of an encrypted database comes from VORLAN_PASSWORD or a terminal prompt;\n"
       "a new one for passwd from VORLAN_NEW_PASSWORD (empty: remove) or a prompt.\n");
 #ifdef VORLAN_KB_EXCHANGE
@@ -967,7 +994,7 @@ int RunKbCommand(const QStringList& args, QTextStream& in, QTextStream& out, QTe
     }
   } catch (const CommandError& e) {
     if (!e.message.isEmpty()) err << "vorlan-kb: " << e.message << "\n";
-    return 1;
+    return e.exitCode;
   } catch (const std::exception& e) {
     err << "vorlan-kb: " << QString::fromUtf8(e.what()) << "\n";
     return 1;

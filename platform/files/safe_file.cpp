@@ -268,6 +268,12 @@ int RemoveAbandonedTemporaries(const QString& target) {
   return removed;
 }
 
+bool FileOps::SetPermissions(Handle handle, uint32_t mode, QString& error) {
+  if (::fchmod(handle, static_cast<mode_t>(mode)) == 0) return true;
+  error = QString::fromLocal8Bit(std::strerror(errno));
+  return false;
+}
+
 FileOps& PosixFileOps() {
   static PosixOps ops;
   return ops;
@@ -295,7 +301,18 @@ SafeFileWriter::~SafeFileWriter() {
 bool SafeFileWriter::Open() {
   Discard();
   committed_ = false;
-  return ops_.CreateTemp(target_, options_.ownerOnly, handle_, tempPath_, error_);
+  const bool exactMode = options_.permissions >= 0;
+  if (!ops_.CreateTemp(target_, options_.ownerOnly || exactMode, handle_, tempPath_, error_)) {
+    return false;
+  }
+  if (!exactMode) return true;
+  QString reason;
+  if (ops_.SetPermissions(handle_, static_cast<uint32_t>(options_.permissions) & 07777, reason)) {
+    return true;
+  }
+  error_ = QStringLiteral("cannot set the permissions of %1: %2").arg(target_, reason);
+  Discard();
+  return false;
 }
 
 bool SafeFileWriter::Append(std::span<const uint8_t> bytes) {

@@ -57,6 +57,8 @@ class FileOps {
   virtual bool SyncFolderOf(const QString& path, QString& error) = 0;
   /// Best-effort clean-up of a temporary file; never fails the caller.
   virtual void Remove(const QString& path) = 0;
+  /// Gives the open file the permission bits `mode` (not reduced by the umask).
+  virtual bool SetPermissions(Handle handle, uint32_t mode, QString& error);
 };
 
 /// The real file system (POSIX).
@@ -69,6 +71,10 @@ struct WriteOptions {
   bool durable = true;
   /// Readable and writable by the user alone (0600), whatever the target's mode was.
   bool ownerOnly = false;
+  /// When 0 or more: exactly these permission bits (a copy takes those of its original, so it
+  /// is never readable by more users than the original). The file is created owner-only and
+  /// given them before its first byte is written. Wins over `ownerOnly`.
+  int permissions = -1;
 };
 
 /// Writes one file crash-safely. Use: Open, Append any number of times, Commit. Destroying the

@@ -105,4 +105,9 @@ bool FaultInjectingFileOps::SyncFolderOf(const QString& path, QString& error) {
 
 void FaultInjectingFileOps::Remove(const QString& path) { real_.Remove(path); }
 
+bool FaultInjectingFileOps::SetPermissions(Handle handle, uint32_t mode, QString& error) {
+  if (Fails(QStringLiteral("chmod"), error)) return false;
+  return real_.SetPermissions(handle, mode, error);
+}
+
 }  // namespace vorlan

@@ -41,9 +41,10 @@ class FaultInjectingFileOps final : public FileOps {
   bool Link(const QString& existing, const QString& newName, QString& error) override;
   bool SyncFolderOf(const QString& path, QString& error) override;
   void Remove(const QString& path) override;  // not counted: clean-up never fails
+  bool SetPermissions(Handle handle, uint32_t mode, QString& error) override;
 
   /// Operations counted so far, and their names in order ("create", "write", "copy", "reserve",
-  /// "sync", "close", "rename", "link", "sync-folder").
+  /// "sync", "close", "rename", "link", "sync-folder", "chmod").
   int operations() const;
   QStringList log() const;
 

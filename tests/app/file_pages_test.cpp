@@ -5,8 +5,11 @@
 
 #include "app/file_pages.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDropEvent>
 #include <QFile>
@@ -14,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <csignal>
+#include <thread>
 
 #include "app/silent_abort.h"
 #include "app/text_recovery.h"
@@ -590,6 +594,26 @@ TEST_F(FilePagesTest, OpeningTheOpenFileAgainShowsWhatTheQuestionSaved) {
   ASSERT_EQ(Files().Pages().size(), 1u);
   EXPECT_EQ(Page()->FileMemoSource->Text(), "xalpha\n");
   EXPECT_FALSE(Page()->FileMemoSource->Modified());
+}
+
+// A FIFO would hold the read until something writes to it: it is refused before it is opened.
+// (A writer stands by so that a read that does open it ends, and the test fails instead of
+// hanging; it is let go at the end.)
+TEST_F(FilePagesTest, AFifoIsRefusedWithoutWaitingForAWriter) {
+  const QString fifo = dir.filePath("pipe.txt");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  std::thread writer([&] {
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+    if (fd >= 0) ::close(fd);
+  });
+  Command([&] { Files().OpenFileInPage(fifo); });
+  const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  if (reader >= 0) ::close(reader);
+  EXPECT_TRUE(Files().Pages().empty());
+  ASSERT_EQ(prompter.messages.size(), 1u);
+  EXPECT_EQ(prompter.messages[0].caption, "Error");
+  EXPECT_EQ(prompter.messages[0].text, fifo + " is not a regular file (a FIFO)");
 }
 
 TEST_F(FilePagesTest, DroppingThreeFilesOpensTheFirst) {

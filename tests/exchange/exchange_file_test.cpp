@@ -55,8 +55,11 @@ TEST(ExchangeFormatTest, WorkedExampleOfTheFormatDocument) {
   const QByteArray plain = PlainExchangeText(
       {Record(QStringLiteral("Vorlan\tLang\t"), QStringLiteral("Hello"), {QStringLiteral("int x;")},
               QStringLiteral("greet"), QStringLiteral("C"))});
-  EXPECT_EQ(plain, Plain({kStart, "Vorlan\tLang\t", "Hello", "greet", "C", "int x;", kEnd}));
-  EXPECT_EQ(plain.size(), 92);
+  const QByteArray records =
+      Plain({kStart, "Vorlan\tLang\t", "Hello", "greet", "C", "int x;", kEnd});
+  EXPECT_EQ(records.size(), 92);
+  EXPECT_EQ(plain, "( vnx-crc32 8C259C09 )\r\n" + records);
+  EXPECT_EQ(plain.size(), exchange::kCheckLineSize + 92);
 }
 
 struct ParseCase {
@@ -81,9 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
                   Plain({kStart, "R\tA\t", "one", "k", "C", "x", "", kEnd, kStart, "R\t", "two", "",
                          "", kEnd}),
                   {Record("R\tA\t", "one", {"x", ""}, "k", "C"), Record("R\t", "two", {})}},
-        ParseCase{"lines before a start marker are skipped",
-                  Plain({"noise", kEnd, kStart, "R\t", "n", "", "", "t", kEnd}),
-                  {Record("R\t", "n", {"t"})}},
+        ParseCase{"lines between records are skipped",
+                  Plain({kStart, "R\t", "m", "", "", kEnd, "noise", kEnd, kStart, "R\t", "n", "",
+                         "", "t", kEnd}),
+                  {Record("R\t", "m", {}), Record("R\t", "n", {"t"})}},
+        ParseCase{"a file with its check",
+                  PlainExchangeText({Record("R\tA\t", "n", {"t", "u"}, "k", "C")}),
+                  {Record("R\tA\t", "n", {"t", "u"}, "k", "C")}},
         ParseCase{"a text line equal to the end marker cuts the text",
                   Plain({kStart, "R\t", "n", "", "", "a", kEnd, "b", kEnd}),
                   {Record("R\t", "n", {"a"})}},
@@ -98,8 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {Record(QStringLiteral("R\tCaf\u00e9\t"), QStringLiteral("\u20ac"), {})}},
         ParseCase{"UTF-8 text",
                   Plain({kStart, "R\t", "\xc3\xa9t\xc3\xa9", "", "", kEnd}),
-                  {Record("R\t", QStringLiteral("\u00e9t\u00e9"), {})}},
-        ParseCase{"no records", Plain({"just text"}), {}}),
+                  {Record("R\t", QStringLiteral("\u00e9t\u00e9"), {})}}),
     [](const auto& info) {
       std::string name;
       for (const char* c = info.param.title; *c != 0; ++c) {
@@ -126,6 +132,35 @@ TEST(ExchangeFileTest, WhatIsNotAnExchangeFileIsRefused) {
   }
   EXPECT_FALSE(DecodeExchange(valid, kDefaultExchangeKey + 1));
   EXPECT_TRUE(DecodeExchange(valid, kDefaultExchangeKey));
+}
+
+// One changed byte anywhere (it garbles every 31st byte after it too) gives no record at all;
+// the same records without the check line, as older exports were written, read as before.
+TEST(ExchangeFileTest, AChangedByteGivesNoRecordAndFilesWithoutTheCheckStillRead) {
+  std::vector<ExchangeRecord> records;
+  for (int i = 0; i < 6; ++i) {
+    records.push_back(Record(QStringLiteral("Vorlan\tF%1\t").arg(i % 2),
+                             QStringLiteral("Topic %1").arg(i), {"first", "second", "third"}));
+  }
+  const QByteArray bytes = EncodeExchange(records, kDefaultExchangeKey);
+  const qsizetype size = bytes.size();
+  for (qsizetype at = 0; at < size; at += at < 40 ? 1 : 7) {
+    for (const char mask : {'\x01', '\x80'}) {
+      QByteArray changed = bytes;
+      changed[at] = static_cast<char>(changed[at] ^ mask);
+      QString error;
+      EXPECT_FALSE(DecodeExchange(changed, kDefaultExchangeKey, &error)) << "byte " << at;
+      EXPECT_TRUE(error == kDamagedImportFile || error == kInvalidImportFile) << "byte " << at;
+    }
+  }
+  QByteArray plain = bytes;
+  CipherBytes({reinterpret_cast<uint8_t*>(plain.data()), static_cast<size_t>(plain.size())},
+              kDefaultExchangeKey, CipherDirection::kDecipher);
+  ASSERT_TRUE(plain.startsWith(exchange::kCheckPrefix));
+  const auto old = DecodeExchange(
+      Encipher(plain.mid(exchange::kCheckLineSize), kDefaultExchangeKey), kDefaultExchangeKey);
+  ASSERT_TRUE(old);
+  EXPECT_EQ(*old, records);
 }
 
 TEST(ExchangeFileTest, WritesEncipheredAndReadsBackWithoutChangingTheFile) {
@@ -172,7 +207,7 @@ TEST(ExchangeFileTest, HugeAndMissingFilesGiveAClearError) {
   EXPECT_TRUE(error.contains(QStringLiteral("larger than"))) << error.toStdString();
 
   EXPECT_FALSE(ReadExchangeFile(dir.filePath(QStringLiteral("none.vnx")), 1, &error));
-  EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot read"))) << error.toStdString();
+  EXPECT_EQ(error, "File not found: " + dir.filePath(QStringLiteral("none.vnx")));
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ void ReplaceInTree(const Members& m, const QByteArray& from, const QByteArray& t
   m.Write(".vnk", tree.replace(from, to));
 }
 
-class DatabaseCheckTest : public ::testing::TestWithParam<DamageCase> {
+class DatabaseCheckFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
@@ -120,6 +120,9 @@ class DatabaseCheckTest : public ::testing::TestWithParam<DamageCase> {
   QString out_;
   QString err_;
 };
+
+class DatabaseCheckTest : public DatabaseCheckFixture,
+                          public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_F(DatabaseCheckTest, AWholeDatabaseHasNoProblems) {
   const QString file = WholeDatabase();
@@ -221,7 +224,72 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"tree_line_too_deep",
                    [](const Members& m) { ReplaceInTree(m, "\t\t7_C", "\t\t\t\t7_C"); },
                    {},
-                   "tree file: line"}),
+                   "tree file: line 4: Tree file line 4 is more than one level deeper than the "
+                   "line before it."},
+        DamageCase{"first_tree_line_indented",
+                   [](const Members& m) { ReplaceInTree(m, "-42_Vorlan", "\t-42_Vorlan"); },
+                   {},
+                   "tree file: line 1: Tree file line 1 is indented, but it is the first line of "
+                   "the tree: there is no line before it to hold it."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+/// History and bookmark members of a whole database that the next open reads past.
+struct NoteCase {
+  const char* name;
+  const char* history;    // the .hst member (nullptr: none)
+  const char* bookmarks;  // the .bmk member (nullptr: none)
+  const char* note;       // the note line; empty: no note at all
+  int historyAfterOpen;   // entries the next open keeps
+  qsizetype bookmarksAfterOpen;
+};
+
+class DatabaseCheckNotesTest : public DatabaseCheckFixture,
+                               public ::testing::WithParamInterface<NoteCase> {};
+
+TEST_P(DatabaseCheckNotesTest, NotesWhatTheNextOpenDropsWithoutFailing) {
+  const NoteCase& c = GetParam();
+  const QString file = WholeDatabase();
+  const Members m{Path("members/kb.vnk")};
+  ASSERT_TRUE(ReadCombinedFile(file, 0, m.base));
+  if (c.history != nullptr) m.Write(".hst", c.history);
+  if (c.bookmarks != nullptr) m.Write(".bmk", c.bookmarks);
+  ASSERT_TRUE(WriteCombinedFile(0, m.base, file, Trailer::ForMembers("kb.vnb")));
+
+  EXPECT_EQ(Check(file), 0) << err_.toStdString();
+  EXPECT_TRUE(out_.endsWith(file + ": no problems found\n")) << out_.toStdString();
+  if (*c.note == '\0') {
+    EXPECT_FALSE(out_.contains("note:")) << out_.toStdString();
+  } else {
+    EXPECT_TRUE(out_.startsWith(QStringLiteral("note: ") + c.note + "\n")) << out_.toStdString();
+  }
+  // The open that follows keeps what the note does not name.
+  Database db(Path("work/"));
+  ASSERT_TRUE(db.OpenDatabase(file).ok());
+  EXPECT_EQ(db.History().Count(), c.historyAfterOpen);
+  EXPECT_EQ(db.Bookmarks().Entries().size(), c.bookmarksAfterOpen);
+  db.DiscardDatabase();
+}
+
+// Pre-order positions of the whole database's tree: 0 the root, 1 "F", 2 "A" (5), 3 "C" (7).
+const char* const kBookmark5 = "5=1|-1|-1|-1|-1|-1|-1|-1|-1|-1|3|\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, DatabaseCheckNotesTest,
+    ::testing::Values(
+        NoteCase{"usable_history_and_bookmarks", "2\r\n3\r\n", kBookmark5, "", 2, 1},
+        NoteCase{"history_names_no_topic", "2\r\n1\r\n99\r\nx\r\n2\r\n", nullptr,
+                 "history: 4 of its 5 entries name no topic of the tree (or one named before) "
+                 "and will be dropped at the next open",
+                 1, 0},
+        NoteCase{"bookmarks_without_history", nullptr, kBookmark5,
+                 "bookmarks: all 1 entries will be dropped at the next open (the bookmarks are "
+                 "read only together with a history, and there is none)",
+                 0, 0},
+        NoteCase{"unreadable_bookmarks", "2\r\n",
+                 "5=1|-1|-1|-1|-1|-1|-1|-1|-1|-1|3|\r\n7=oops\r\n\x01\x02\r\n",
+                 "bookmarks: 2 of its 3 entries cannot be read and will be dropped at the next "
+                 "open",
+                 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

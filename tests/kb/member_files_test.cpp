@@ -31,6 +31,39 @@ INSTANTIATE_TEST_SUITE_P(Paths, WithExtensionTest,
                                            ExtensionCase{"/a/b.c.txt", "/a/b.c.vnb"},
                                            ExtensionCase{"b.", "b.vnb"}));
 
+TEST(MemberPaths, MessagesNameWorkingFilesByWhatTheyHold) {
+  const MemberPaths members = SetWorkingFileNames("/run/u/Vorlan~tmp/own-1A/004592BF.vnk");
+  const QString in = QStringLiteral(" in the working folder /run/u/Vorlan~tmp/own-1A");
+  const struct {
+    const char* text;
+    QString expected;
+  } cases[] = {
+      {"cannot write /run/u/Vorlan~tmp/own-1A/004592BF.dbf: No space left on device",
+       "cannot write the topic table of kb.vnb" + in + ": No space left on device"},
+      {"cannot write /run/u/Vorlan~tmp/own-1A/.004592BF.dbt.1A2B3C4D.tmp: Disk quota exceeded",
+       "cannot write the topic texts of kb.vnb" + in + ": Disk quota exceeded"},
+      {"cannot copy to /run/u/Vorlan~tmp/own-1A/004592BF~save.vnk: x",
+       "cannot copy to the tree file of kb.vnb" + in + ": x"},
+      {"Unable to write history file /run/u/Vorlan~tmp/own-1A/004592BF.hst: e; and "
+       "/run/u/Vorlan~tmp/own-1A/004592bf.BMK",
+       "Unable to write history file the history of kb.vnb" + in +
+           ": e; and the bookmarks of "
+           "kb.vnb" +
+           in},
+      // Other files, and other working files, are left as they are.
+      {"cannot read /home/me/004592BF.dbf", "cannot read /home/me/004592BF.dbf"},
+      {"cannot read /run/u/Vorlan~tmp/own-1A/11111111.dbf",
+       "cannot read /run/u/Vorlan~tmp/own-1A/11111111.dbf"},
+      {"cannot read /run/u/Vorlan~tmp/own-1A/004592BF.txt",
+       "cannot read /run/u/Vorlan~tmp/own-1A/004592BF.txt"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NameWorkingFiles(c.text, members, "/data/kb.vnb").toStdString(),
+              c.expected.toStdString());
+  }
+  EXPECT_EQ(NameWorkingFiles(cases[0].text, MemberPaths(), "/data/kb.vnb"), cases[0].text);
+}
+
 TEST(MemberPaths, DerivedFromTheWorkingBasePath) {
   const MemberPaths paths = SetWorkingFileNames("/w/0A1B2C3D.vnk");
   EXPECT_EQ(paths.tree(), "/w/0A1B2C3D.vnk");
