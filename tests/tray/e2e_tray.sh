@@ -9,11 +9,8 @@ set -euo pipefail
 tray_exe="$1"
 scratch="$(mktemp -d)"
 trap 'kill "${tray_pid:-}" "${host_pid:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
-# No session bus: the icon goes to the X tray host, not to a status-notifier service.
-export DBUS_SESSION_BUS_ADDRESS=disabled:
-export XDG_RUNTIME_DIR="$scratch/run"
-mkdir -p "$XDG_RUNTIME_DIR" "$scratch/app"
-chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/e2e_tray_common.sh"
+mkdir -p "$scratch/app"
 cp "$tray_exe" "$scratch/app/vorlan-tray"
 cat > "$scratch/app/vorlan" <<'STANDIN'
 #!/bin/sh
@@ -21,32 +18,14 @@ echo "$PWD" >> "$(dirname "$0")/started"
 STANDIN
 chmod +x "$scratch/app/vorlan"
 
-# Waits up to 30 seconds for a command to succeed.
-wait_for() {
-  for _ in $(seq 1 150); do
-    if "$@"; then return 0; fi
-    sleep 0.2
-  done
-  return 1
-}
-
-trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 32 \
-  --transparent false --expand false &
-host_pid=$!
-wait_for xdotool search --onlyvisible --class '^trayer$' >/dev/null || {
-  echo "no tray host" >&2; exit 1; }
+start_tray_host
 
 # Started from another folder: the launcher looks beside itself, never in PATH or here.
 (cd "$scratch" && PATH=/usr/bin:/bin exec "$scratch/app/vorlan-tray") &
 tray_pid=$!
 
 # The icon is the launcher's only visible window (the form itself is never shown).
-icon=""
-find_icon() {
-  icon="$(xdotool search --onlyvisible --pid "$tray_pid" 2>/dev/null | head -n1)"
-  [ -n "$icon" ]
-}
-wait_for find_icon || { echo "no tray icon" >&2; exit 1; }
+wait_for_icon
 sleep 0.5
 
 # Clicks on the icon; the pause first keeps two clicks from making a double click.

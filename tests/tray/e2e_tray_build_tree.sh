@@ -9,43 +9,23 @@ tray_exe="$1"
 vorlan_exe="$2"
 scratch="$(mktemp -d)"
 trap 'kill "${vorlan_pid:-}" "${tray_pid:-}" "${host_pid:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
-# No session bus: the icon goes to the X tray host, not to a status-notifier service.
-export DBUS_SESSION_BUS_ADDRESS=disabled:
-export XDG_RUNTIME_DIR="$scratch/run"
+source "$(dirname "$0")/e2e_tray_common.sh"
 export VORLAN_REGISTRY_FILE="$scratch/user.reg"
 export VORLAN_TEMP_DIR="$scratch/tmp"
-mkdir -p "$XDG_RUNTIME_DIR" "$VORLAN_TEMP_DIR" "$scratch/bin"
-chmod 700 "$scratch" "$XDG_RUNTIME_DIR" "$VORLAN_TEMP_DIR"
+mkdir -p "$VORLAN_TEMP_DIR" "$scratch/bin"
+chmod 700 "$scratch" "$VORLAN_TEMP_DIR"
 cat > "$scratch/bin/vorlan" <<'STANDIN'
 #!/bin/sh
 echo "started from PATH" >> "$(dirname "$0")/started"
 STANDIN
 chmod +x "$scratch/bin/vorlan"
 
-# Waits up to 30 seconds for a command to succeed.
-wait_for() {
-  for _ in $(seq 1 150); do
-    if "$@"; then return 0; fi
-    sleep 0.2
-  done
-  return 1
-}
-
-trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 32 \
-  --transparent false --expand false &
-host_pid=$!
-wait_for xdotool search --onlyvisible --class '^trayer$' >/dev/null || {
-  echo "no tray host" >&2; exit 1; }
+start_tray_host
 
 (cd "$scratch" && PATH="$scratch/bin:/usr/bin:/bin" exec "$tray_exe") &
 tray_pid=$!
 
-icon=""
-find_icon() {
-  icon="$(xdotool search --onlyvisible --pid "$tray_pid" 2>/dev/null | head -n1)"
-  [ -n "$icon" ]
-}
-wait_for find_icon || { echo "no tray icon" >&2; exit 1; }
+wait_for_icon
 sleep 1
 xdotool mousemove --window "$icon" 5 5 click 1
 
