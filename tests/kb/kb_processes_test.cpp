@@ -286,7 +286,7 @@ TEST_F(KbProcessesTest, AFifoIsRefusedWithoutWaitingForAWriter) {
   QDir().mkpath(Path("work"));
   Database db(Path("work/"));
   const OpenResult opened = ReadWithoutWaiting(fifoDb, [&] {
-    return db.OpenDatabase(fifoDb, OpenOptions{true, false, 0});
+    return db.OpenDatabase(fifoDb, OpenOptions{true, false, 0, {}});
   });
   EXPECT_EQ(opened.outcome, OpenOutcome::kNotCombinedFile);
   EXPECT_TRUE(opened.message.contains(" is not a regular file (a FIFO)"))
