@@ -324,8 +324,7 @@ TEST_F(FilePageEditing, FilePagePrintsToPdfWithItsFileName) {
     ASSERT_EQ(d->objectName(), "MemoPrintForm");
     if (auto* box = d->findChild<QGroupBox*>("gbxPrintDestination")) destination = box->title();
     WhenModal<QFileDialog>([pdf](QFileDialog* f) {
-      f->selectFile(pdf);
-      static_cast<QDialog*>(f)->accept();
+      AnswerSaveDialog(f, pdf);
     });
     for (QPushButton* b : d->findChildren<QPushButton*>()) {
       if (b->text() == "P&DF...") QTest::mouseClick(b, Qt::LeftButton);

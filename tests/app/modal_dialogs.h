@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -73,6 +76,18 @@ inline QString PdfText(const QString& pdf) {
   p.start(tool, {"-layout", pdf, "-"});
   if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
   return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+/// Answers the toolkit's save dialog with `path`, as a user does: its folder, then its name typed
+/// into the name field, then Save. (selectFile() leaves the name field alone while the field has
+/// the keyboard focus, so whether it took the name depended on the window activation's timing.)
+inline void AnswerSaveDialog(QFileDialog* dialog, const QString& path) {
+  const QFileInfo info(path);
+  dialog->setDirectory(info.absolutePath());
+  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name, nullptr) << "the toolkit's own file dialog has a name field";
+  name->setText(info.fileName());
+  static_cast<QDialog*>(dialog)->accept();
 }
 
 }  // namespace vorlan::testing

@@ -333,8 +333,7 @@ void PrintToPdf(TVorlan_Editor& window, const QString& pdf,
     ASSERT_EQ(d->objectName(), "MemoPrintForm");
     adjust(d);
     WhenModal<QFileDialog>([pdf](QFileDialog* f) {
-      f->selectFile(pdf);
-      static_cast<QDialog*>(f)->accept();
+      AnswerSaveDialog(f, pdf);
     });
     for (QPushButton* b : d->findChildren<QPushButton*>()) {
       if (b->text() == "P&DF...") QTest::mouseClick(b, Qt::LeftButton);
