@@ -323,9 +323,7 @@ TEST_F(FilePageEditing, FilePagePrintsToPdfWithItsFileName) {
   WhenModal<QDialog>([pdf, &destination](QDialog* d) {
     ASSERT_EQ(d->objectName(), "MemoPrintForm");
     if (auto* box = d->findChild<QGroupBox*>("gbxPrintDestination")) destination = box->title();
-    WhenModal<QFileDialog>([pdf](QFileDialog* f) {
-      AnswerSaveDialog(f, pdf);
-    });
+    WhenModal<QFileDialog>([pdf](QFileDialog* f) { AnswerSaveDialog(f, pdf); });
     for (QPushButton* b : d->findChildren<QPushButton*>()) {
       if (b->text() == "P&DF...") QTest::mouseClick(b, Qt::LeftButton);
     }

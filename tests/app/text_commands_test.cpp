@@ -332,9 +332,7 @@ void PrintToPdf(TVorlan_Editor& window, const QString& pdf,
   WhenModal<QDialog>([pdf, adjust](QDialog* d) {
     ASSERT_EQ(d->objectName(), "MemoPrintForm");
     adjust(d);
-    WhenModal<QFileDialog>([pdf](QFileDialog* f) {
-      AnswerSaveDialog(f, pdf);
-    });
+    WhenModal<QFileDialog>([pdf](QFileDialog* f) { AnswerSaveDialog(f, pdf); });
     for (QPushButton* b : d->findChildren<QPushButton*>()) {
       if (b->text() == "P&DF...") QTest::mouseClick(b, Qt::LeftButton);
     }
