@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "combined_file_test_support.h"
+#include "kb_program.h"
 
 namespace vorlan {
 namespace {
@@ -19,30 +20,14 @@ namespace {
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
-const QString kProgram = QStringLiteral(VORLAN_BINARY_DIR "/kb/cli/vorlan-kb");
+const QString& kProgram = testing_support::kKbProgram;
 constexpr int kFileSystemKiB = 256;
 /// The name of a working file ("004592BF.dbf", "001EC982~save.vnk", or a temporary of one).
 const QRegularExpression kWorkingFileName(
     QStringLiteral("[0-9A-F]{8}(~\\w+)?\\.(vnk|dbf|dbt|hst|bmk)"));
 
-struct Outcome {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-Outcome RunProcess(const QString& program, const QStringList& args,
-                   const QProcessEnvironment& environment, const QByteArray& input = {}) {
-  QProcess process;
-  process.setProcessEnvironment(environment);
-  process.start(program, args);
-  process.write(input);
-  process.closeWriteChannel();
-  process.waitForFinished(60000);
-  return Outcome{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                 QString::fromUtf8(process.readAllStandardOutput()),
-                 QString::fromUtf8(process.readAllStandardError())};
-}
+using Outcome = testing_support::ProcessOutcome;
+using testing_support::RunProcess;
 
 TEST(FullWorkingFolder, ACommandStopsWithTheCauseAndTheDatabaseStaysWhole) {
   QTemporaryDir dir;

@@ -18,6 +18,7 @@
 #include "combined_file_test_support.h"
 #include "kb/database.h"
 #include "kb/working_folder.h"
+#include "kb_program.h"
 #include "tests/support/holder_process.h"
 
 #ifdef VORLAN_KB_EXCHANGE
@@ -35,13 +36,9 @@ namespace {
 using testing_support::HolderProcess;
 using testing_support::ReadBytes;
 
-const QString kProgram = QStringLiteral(VORLAN_BINARY_DIR "/kb/cli/vorlan-kb");
+const QString& kProgram = testing_support::kKbProgram;
 
-struct Outcome {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
+using Outcome = testing_support::ProcessOutcome;
 
 class KbProcessesTest : public ::testing::Test {
  protected:
@@ -58,19 +55,11 @@ class KbProcessesTest : public ::testing::Test {
   QString Path(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
 
   std::unique_ptr<QProcess> Start(const QStringList& args, const QByteArray& input = {}) {
-    auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(environment_);
-    process->start(kProgram, args);
-    process->write(input);
-    process->closeWriteChannel();
-    return process;
+    return testing_support::StartProcess(kProgram, args, environment_, input);
   }
 
   static Outcome Finish(QProcess& process) {
-    process.waitForFinished(120000);
-    return Outcome{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                   QString::fromUtf8(process.readAllStandardOutput()),
-                   QString::fromUtf8(process.readAllStandardError())};
+    return testing_support::FinishProcess(process, 120000);
   }
 
   Outcome Run(const QStringList& args, const QByteArray& input = {}) {

@@ -6,16 +6,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "kb_program.h"
+
 namespace vorlan {
 namespace {
 
-const QString kProgram = QStringLiteral(VORLAN_BINARY_DIR "/kb/cli/vorlan-kb");
-
-struct Outcome {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
+using Outcome = testing_support::ProcessOutcome;
 
 class KbSearchCommandTest : public ::testing::Test {
  protected:
@@ -34,17 +30,9 @@ class KbSearchCommandTest : public ::testing::Test {
   }
 
   Outcome Run(const QStringList& args, const QByteArray& input = {}) {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("VORLAN_TEMP_DIR", dir_.filePath("temp"));
-    process.setProcessEnvironment(environment);
-    process.start(kProgram, args);
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(60000);
-    return Outcome{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                   QString::fromUtf8(process.readAllStandardOutput()),
-                   QString::fromUtf8(process.readAllStandardError())};
+    return testing_support::RunProcess(testing_support::kKbProgram, args, environment, input);
   }
 
   QTemporaryDir dir_;

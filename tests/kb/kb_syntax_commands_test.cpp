@@ -6,16 +6,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "kb_program.h"
+
 namespace vorlan {
 namespace {
 
-const QString kProgram = QStringLiteral(VORLAN_BINARY_DIR "/kb/cli/vorlan-kb");
-
-struct Outcome {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
+using Outcome = testing_support::ProcessOutcome;
 
 class KbSyntaxCommands : public ::testing::Test {
  protected:
@@ -30,15 +26,9 @@ class KbSyntaxCommands : public ::testing::Test {
   }
 
   Outcome Run(const QStringList& args) {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VORLAN_REGISTRY_FILE", dir_.filePath("user.reg"));
-    p.setProcessEnvironment(env);
-    p.start(kProgram, args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return testing_support::RunProcess(testing_support::kKbProgram, args, env);
   }
 
   QTemporaryDir dir_;
