@@ -16,6 +16,7 @@
 #include "app/expimp_topic.h"
 #include "app_test_support.h"
 #include "exchange/exchange_file.h"
+#include "mount_namespace.h"
 #include "settings/breggy.h"
 #include "tests/support/html_spans.h"
 
@@ -224,10 +225,8 @@ class ImportOnAFullDiskTest : public ExchangeCommandsTest {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QDir(dir.path()).mkpath("work"));
-    ASSERT_EQ(QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=256k,mode=0700", "tmpfs",
-                                          dir.filePath("work")}),
-              0)
-        << "the inner test runs only inside a mount namespace";
+    MountTmpfs(dir.filePath("work"), "256k");
+    if (HasFatalFailure()) return;
     ExchangeCommandsTest::SetUp();
   }
   void TearDown() override {
@@ -286,20 +285,13 @@ TEST_F(ExchangeCommandsTest, AnImportThatFailsWhileWritingKeepsTheEarlierTopics)
   const QString path = dir.filePath("Kept.vnb");
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(kFullDiskDatabase, path);
-  QProcess inner;
-  inner.setProcessEnvironment(environment);
-  inner.setProcessChannelMode(QProcess::MergedChannels);
-  inner.start("unshare",
-              {"-rm", QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
-               "--gtest_filter=ImportOnAFullDiskTest.DISABLED_InsideTheNamespace"});
-  ASSERT_TRUE(inner.waitForFinished(120000));
-  const QString output = QString::fromUtf8(inner.readAll());
-  if (inner.exitCode() != 0 &&
-      (output.contains("unshare") || output.contains("runs only inside a mount namespace"))) {
-    GTEST_SKIP() << "no tmpfs in a mount namespace here: " << output.toStdString();
+  const InnerRun run =
+      RunInMountNamespace("ImportOnAFullDiskTest.DISABLED_InsideTheNamespace", environment);
+  if (run.unavailable) {
+    GTEST_SKIP() << "no tmpfs in a mount namespace here: " << run.output.toStdString();
   }
-  EXPECT_EQ(inner.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test.")) << run.output.toStdString();
   // On disk: the topics from before the import and the one added after it, nothing else.
   const TStoredDatabase stored = ReadBack(path);
   ASSERT_TRUE(stored.opened);

@@ -13,6 +13,7 @@
 #include <QProcess>
 
 #include "app_test_support.h"
+#include "mount_namespace.h"
 
 namespace vorlan::testing {
 namespace {
@@ -22,10 +23,8 @@ class FullDiskCloseTest : public MainWindowTest {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QDir(dir.path()).mkpath("disk"));
-    ASSERT_EQ(QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m,mode=0700", "tmpfs",
-                                          dir.filePath("disk")}),
-              0)
-        << "the inner test runs only inside a mount namespace";
+    MountTmpfs(dir.filePath("disk"), "1m");
+    if (HasFatalFailure()) return;
     MainWindowTest::SetUp();
   }
   void TearDown() override {
@@ -94,19 +93,12 @@ TEST_F(FullDiskCloseTest, DISABLED_InsideTheNamespace) {
 }
 
 TEST(FullDiskClose, TheWindowStaysOpenAndLosesNothing) {
-  QProcess inner;
-  inner.setProcessChannelMode(QProcess::MergedChannels);
-  inner.start("unshare",
-              {"-rm", QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
-               "--gtest_filter=FullDiskCloseTest.DISABLED_InsideTheNamespace"});
-  ASSERT_TRUE(inner.waitForFinished(120000));
-  const QString output = QString::fromUtf8(inner.readAll());
-  if (inner.exitCode() != 0 &&
-      (output.contains("unshare") || output.contains("runs only inside a mount namespace"))) {
-    GTEST_SKIP() << "no tmpfs in a mount namespace here: " << output.toStdString();
+  const InnerRun run = RunInMountNamespace("FullDiskCloseTest.DISABLED_InsideTheNamespace");
+  if (run.unavailable) {
+    GTEST_SKIP() << "no tmpfs in a mount namespace here: " << run.output.toStdString();
   }
-  EXPECT_EQ(inner.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test.")) << run.output.toStdString();
 }
 
 }  // namespace
